@@ -1,0 +1,37 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return _gameObject->transform(); }
+
+void Component::SetEnabled(bool enabled) {
+  if (_enabled == enabled) return;
+  _enabled = enabled;
+  if (_gameObject) _gameObject->GetEngine().NotifyEnabled(*this, enabled);
+}
+
+bool Component::IsActiveAndEnabled() const {
+  return _enabled && !_destroyed && _gameObject && _gameObject->ActiveInHierarchy();
+}
+
+SequenceHandle Component::StartSequence(Sequence sequence) {
+  // Unity-like rule: an inactive object cannot start sequences.
+  if (!_gameObject || !_gameObject->ActiveInHierarchy() || _destroyed) return {};
+  return _gameObject->GetEngine().StartSequence(*this, std::move(sequence));
+}
+
+void Component::CancelSequence(SequenceHandle& handle) {
+  if (handle && _gameObject) _gameObject->GetEngine().CancelSequence(handle.id);
+  handle = {};
+}
+
+void Component::CancelAllSequences() {
+  if (_gameObject) _gameObject->GetEngine().CancelSequencesOf(*this);
+}
+
+}  // namespace engine

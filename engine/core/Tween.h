@@ -1,0 +1,121 @@
+#pragma once
+// Tweens and delayed calls: a value moves from its value at the tween's start to an
+// end value over a duration, shaped by an easing curve, in game time or real time.
+// A tween dies with its target object; killing it may jump it to its end first.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Ease.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class Transform;
+
+enum class LoopType { Restart, Yoyo, Incremental };
+// Shortest: the rotation takes the short way (at most 180 degrees). Fastest: the
+// angles are interpolated as given, so a turn may pass beyond 360 degrees.
+enum class RotateMode { Shortest, Fastest };
+
+class Tween {
+ public:
+  Tween& SetEase(Ease ease, float amplitude = 1.70158f, float period = 0.f);
+  Tween& SetLoops(int loops, LoopType type = LoopType::Restart);  // -1: endless
+  Tween& SetDelay(float seconds);
+  // true: runs on real time, whatever the time scale.
+  Tween& SetUpdate(bool realtime);
+  Tween& SetTarget(const Object* target);
+  Tween& OnComplete(std::function<void()> action);
+
+  // Ends the tween; with `complete` it first jumps to its end and runs OnComplete.
+  void Kill(bool complete = false);
+  bool IsActive() const { return !_killed; }
+  bool IsRealtime() const { return _realtime; }
+  float Duration() const { return _duration; }
+  float Elapsed() const { return _elapsed; }
+  int CompletedLoops() const { return _completedLoops; }
+
+  // Building blocks for new kinds of targets (the UI adds anchored position and alpha).
+  // `start` runs once when the tween starts (after its delay) to capture start values;
+  // `apply` receives the eased progress and, for incremental loops, the loop index.
+  Tween(float duration, std::function<void()> start, std::function<void(float eased, int loop)> apply);
+
+ private:
+  friend class TweenManager;
+  // Returns false once finished.
+  bool Advance(float dt);
+  void ApplyAt(float localT, int loop);
+
+  float _duration;
+  std::function<void()> _start;
+  std::function<void(float, int)> _apply;
+  std::function<void()> _onComplete;
+  Ease _ease = Ease::OutQuad;
+  float _amplitude = 1.70158f;
+  float _period = 0.f;
+  int _loops = 1;
+  LoopType _loopType = LoopType::Restart;
+  float _delay = 0;
+  bool _realtime = false;
+  std::shared_ptr<LifeToken> _target;  // none: lives until it ends
+  bool _hasTarget = false;
+  bool _started = false;
+  bool _killed = false;
+  float _elapsed = 0;  // within the current loop
+  int _completedLoops = 0;
+};
+
+using TweenPtr = std::shared_ptr<Tween>;
+
+// Owns the running tweens; the engine advances them in the frame's tween step, in
+// creation order.
+class TweenManager {
+ public:
+  TweenPtr Add(TweenPtr tween);
+  void Update(float scaledDt, float unscaledDt);
+  // Kills every tween whose target is `target`.
+  int Kill(const Object* target, bool complete = false);
+  void Clear();
+  size_t Count() const { return _tweens.size(); }
+
+ private:
+  std::vector<TweenPtr> _tweens;
+};
+
+// A Catmull-Rom curve through points, walked at constant speed by arc length.
+class CatmullRomPath {
+ public:
+  explicit CatmullRomPath(std::vector<glm::vec3> points);
+  glm::vec3 PointAt(float t) const;  // t in 0..1 along the length
+  float Length() const { return _length; }
+
+ private:
+  glm::vec3 SegmentPoint(int segment, float u) const;
+  std::vector<glm::vec3> _points;
+  std::vector<float> _table;  // cumulative length per sample
+  float _length = 0;
+};
+
+namespace Tweens {
+// Any float through a getter and setter.
+TweenPtr To(std::function<float()> get, std::function<void(float)> set, float end, float duration);
+TweenPtr To(std::function<glm::vec3()> get, std::function<void(glm::vec3)> set, glm::vec3 end, float duration);
+TweenPtr Scale(Transform& t, float end, float duration);
+TweenPtr Scale(Transform& t, glm::vec3 end, float duration);
+TweenPtr Move(Transform& t, glm::vec3 end, float duration);
+TweenPtr LocalMove(Transform& t, glm::vec3 end, float duration);
+TweenPtr Rotate(Transform& t, glm::vec3 endEulerDegrees, float duration, RotateMode mode = RotateMode::Shortest);
+TweenPtr LocalRotate(Transform& t, glm::vec3 endEulerDegrees, float duration, RotateMode mode = RotateMode::Shortest);
+// Walks `points` (the first is the start) as a Catmull-Rom path; with lookAhead > 0
+// the transform faces the point that far ahead along the path (a fraction of it).
+TweenPtr Path(Transform& t, std::vector<glm::vec3> points, float duration, float lookAhead = 0.f);
+// Runs `action` once after `delay` seconds.
+TweenPtr DelayedCall(float delay, std::function<void()> action, bool realtime = false);
+int Kill(const Object* target, bool complete = false);
+}  // namespace Tweens
+
+}  // namespace engine

@@ -1,0 +1,134 @@
+#include <cmath>
+
+#include "engine/core/Ease.h"
+#include "engine/core/Tween.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace testing_support;
+using engine::Ease;
+
+namespace {
+
+struct EaseCase {
+  Ease ease;
+  float t;
+  float expected;
+};
+
+class EaseTable : public ::testing::TestWithParam<EaseCase> {};
+
+TEST_P(EaseTable, MatchesKnownValues) {
+  const auto& c = GetParam();
+  EXPECT_NEAR(engine::Evaluate(c.ease, c.t), c.expected, 1e-3) << static_cast<int>(c.ease) << " at " << c.t;
+}
+
+INSTANTIATE_TEST_SUITE_P(Curves, EaseTable,
+                         ::testing::Values(EaseCase{Ease::Linear, 0.25f, 0.25f}, EaseCase{Ease::OutQuad, 0.5f, 0.75f},
+                                           EaseCase{Ease::OutQuad, 1.f, 1.f}, EaseCase{Ease::InQuad, 0.5f, 0.25f},
+                                           // out-elastic overshoots early and settles at 1
+                                           EaseCase{Ease::OutElastic, 0.f, 0.f}, EaseCase{Ease::OutElastic, 0.1f, 1.846f},
+                                           EaseCase{Ease::OutElastic, 1.f, 1.f},
+                                           // out-flash: up to 1 at the middle and back to 0
+                                           EaseCase{Ease::OutFlash, 0.5f, 1.f}, EaseCase{Ease::OutFlash, 1.f, 0.f},
+                                           EaseCase{Ease::OutFlash, 0.f, 0.f}));
+
+class TweenTest : public EngineTest {
+ protected:
+  engine::Transform& Make() { return engine->CreateGameObject("T")->transform(); }
+};
+
+TEST_F(TweenTest, LinearScaleReachesItsEndOnTime) {
+  auto& t = Make();
+  engine::Tweens::Scale(t, 2.f, 0.5f)->SetEase(Ease::Linear);
+  Frames(15);
+  EXPECT_NEAR(t.LocalScale().x, 1.5f, 1e-3);
+  Frames(15);
+  EXPECT_NEAR(t.LocalScale().x, 2.f, 1e-5);
+  EXPECT_EQ(engine->Tweens().Count(), 0u);
+}
+
+TEST_F(TweenTest, RealTimeTweensIgnoreTheTimeScaleGameTimeOnesStop) {
+  auto& a = Make();
+  auto& b = Make();
+  engine->Clock().timeScale = 0;
+  engine::Tweens::Scale(a, 0.f, 0.5f)->SetUpdate(true);
+  engine::Tweens::Scale(b, 0.f, 0.5f);
+  Frames(30);
+  EXPECT_NEAR(a.LocalScale().x, 0.f, 1e-5);
+  EXPECT_NEAR(b.LocalScale().x, 1.f, 1e-5);
+}
+
+TEST_F(TweenTest, YoyoAndIncrementalLoops) {
+  float v = 0;
+  auto tw = engine::Tweens::To([&] { return v; }, [&](float x) { v = x; }, 1.f, 1.f);
+  tw->SetEase(Ease::Linear).SetLoops(-1, engine::LoopType::Yoyo);
+  Frames(90);  // 1.5 s: halfway back
+  EXPECT_NEAR(v, 0.5f, 1e-3);
+  tw->Kill();
+
+  float w = 0;
+  engine::Tweens::To([&] { return w; }, [&](float x) { w = x; }, 10.f, 1.f)
+      ->SetEase(Ease::Linear)
+      .SetLoops(3, engine::LoopType::Incremental);
+  Frames(150);  // 2.5 loops
+  EXPECT_NEAR(w, 25.f, 1e-2);
+  Frames(60);
+  EXPECT_NEAR(w, 30.f, 1e-3);
+}
+
+TEST_F(TweenTest, DelayOnCompleteAndKillWithCompletion) {
+  auto& t = Make();
+  bool done = false;
+  engine::Tweens::Move(t, {0, 0, 10}, 1.f)->SetDelay(0.5f).OnComplete([&] { done = true; });
+  Frames(30);
+  EXPECT_NEAR(t.Position().z, 0, 1e-5);
+  Frames(60);
+  EXPECT_TRUE(done);
+  EXPECT_NEAR(t.Position().z, 10, 1e-4);
+
+  bool killed = false;
+  auto tw = engine::Tweens::Move(t, {0, 0, 20}, 1.f);
+  tw->OnComplete([&] { killed = true; });
+  Frames(1);
+  tw->Kill(true);
+  EXPECT_TRUE(killed);
+  EXPECT_NEAR(t.Position().z, 20, 1e-4);
+}
+
+TEST_F(TweenTest, TweensDieWithTheirTarget) {
+  auto& t = Make();
+  engine::Tweens::Scale(t, 3.f, 1.f);
+  engine->Destroy(&t.gameObject());
+  Frames(2);
+  EXPECT_EQ(engine->Tweens().Count(), 0u);
+}
+
+TEST_F(TweenTest, IncrementalRotationKeepsTurning) {
+  auto& t = Make();
+  engine::Tweens::Rotate(t, {0, 0, 180}, 1.f)->SetEase(Ease::Linear).SetLoops(-1, engine::LoopType::Incremental);
+  Frames(90);  // 1.5 turns of 180: 270 degrees
+  glm::vec3 up = t.Up();
+  EXPECT_NEAR(up.x, 1.f, 1e-3);  // +Y turned 270 degrees about +Z lands on +X
+}
+
+TEST_F(TweenTest, PathStartsAndEndsOnItsPointsAndLooksAhead) {
+  auto& t = Make();
+  engine::Tweens::Path(t, {{0, 0, 0}, {2, 0, 5}, {0, 0, 10}}, 1.f, 0.1f);
+  Frames(1);
+  EXPECT_GT(t.Forward().z, 0.5f);
+  Frames(59);
+  EXPECT_NEAR(t.Position().z, 10, 1e-3);
+  EXPECT_NEAR(t.Position().x, 0, 1e-3);
+}
+
+TEST_F(TweenTest, DelayedCallsOnRealTime) {
+  int calls = 0;
+  engine->Clock().timeScale = 0;
+  engine::Tweens::DelayedCall(1.f, [&] { ++calls; }, true);
+  Frames(59);
+  EXPECT_EQ(calls, 0);
+  Frames(1);
+  EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
