@@ -2,6 +2,7 @@
 // The engine context: the scene objects, the frame loop, the clock, the random
 // source, sequences, tweens, resources and scenes. One engine is current at a time;
 // the static facades (Time, Random, Tweens, Resources, SceneManager) reach it.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -77,6 +78,10 @@ class Engine {
   void SendApplicationQuit();
   bool QuitRequested() const { return _quitRequested; }
   void RequestQuit() { _quitRequested = true; }
+
+  // The folder every file of the game is written under (the data folder).
+  const std::filesystem::path& DataPath() const { return _dataPath; }
+  void SetDataPath(std::filesystem::path path) { _dataPath = std::move(path); }
 
   TimeState& Clock() { return _time; }
   RandomSource& Rng() { return _random; }
@@ -154,6 +159,7 @@ class Engine {
   std::vector<Delayed> _delayed;
   std::vector<SequenceEntry> _sequences;
   uint64_t _nextSequenceId = 1;
+  std::filesystem::path _dataPath;
   float _physicsAccumulator = 0;
   int _activeScene = 1;
   bool _quitRequested = false;

@@ -1,0 +1,192 @@
+#include "engine/input/InputState.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+void Press(PressState& state, bool wasHeld, bool isHeld) {
+  if (!wasHeld && isHeld) state.down = true;
+  if (wasHeld && !isHeld) state.up = true;
+  state.held = isHeld;
+}
+
+}  // namespace
+
+void InputState::BeginFrame() {
+  _pointer.down = _pointer.up = false;
+  _screen.down = _screen.up = false;
+  _keysDown.reset();
+  _keysUp.reset();
+  _pauseStarted = _pauseEnded = false;
+  _resized = false;
+}
+
+void InputState::PollSdlEvents() {
+  if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) HandleSdlEvent(event);
+}
+
+void InputState::HandleSdlEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      // SDL mirrors touches as mouse clicks; the touch events already count them.
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return;
+      InjectPointer(event.type == SDL_MOUSEBUTTONDOWN,
+                    {static_cast<float>(event.button.x), static_cast<float>(event.button.y)},
+                    PointerSource::Mouse);
+      return;
+    case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID) return;
+      InjectPointerMove({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
+      return;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: {
+      if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return;
+      const glm::vec2 position{event.tfinger.x * static_cast<float>(_windowSize.x),
+                               event.tfinger.y * static_cast<float>(_windowSize.y)};
+      const auto finger = static_cast<std::int64_t>(event.tfinger.fingerId);
+      if (event.type == SDL_FINGERDOWN) {
+        // Only the first finger steers; others are ignored until it lifts.
+        if (_trackedFinger >= 0) return;
+        _trackedFinger = finger;
+        InjectPointer(true, position, PointerSource::Touch);
+      } else if (finger == _trackedFinger) {
+        if (event.type == SDL_FINGERUP) {
+          InjectPointer(false, position, PointerSource::Touch);
+        } else {
+          InjectPointerMove(position);
+        }
+      }
+      return;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      // Auto-repeat is not a new press.
+      if (event.key.repeat != 0) return;
+      InjectKey(KeyFromSdlKeycode(event.key.keysym.sym), event.type == SDL_KEYDOWN);
+      return;
+    case SDL_QUIT:
+      InjectWindowEvent(WindowEvent::CloseRequested);
+      return;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: InjectWindowEvent(WindowEvent::FocusLost); return;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: InjectWindowEvent(WindowEvent::FocusGained); return;
+        case SDL_WINDOWEVENT_MINIMIZED: InjectWindowEvent(WindowEvent::Minimized); return;
+        case SDL_WINDOWEVENT_RESTORED: InjectWindowEvent(WindowEvent::Restored); return;
+        case SDL_WINDOWEVENT_CLOSE: InjectWindowEvent(WindowEvent::CloseRequested); return;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          InjectWindowEvent(WindowEvent::Resized, {event.window.data1, event.window.data2});
+          return;
+        default: return;
+      }
+    default: return;
+  }
+}
+
+void InputState::InjectPointer(bool down, glm::vec2 position, PointerSource source) {
+  if (source == PointerSource::Keyboard) {
+    // The keyboard holds the pointer only through Space, so KeyHeld(Space) stays true to it.
+    InjectKey(Key::Space, down);
+    return;
+  }
+  _pointerPosition = position;
+  if (source == PointerSource::None) return;
+  SetSourceHeld(source, down);
+}
+
+void InputState::InjectPointerMove(glm::vec2 position) { _pointerPosition = position; }
+
+void InputState::InjectKey(Key key, bool down) {
+  if (key == Key::Unknown) return;
+  const std::size_t index = Index(key);
+  const bool wasHeld = _keysHeld.test(index);
+  if (down && !wasHeld) _keysDown.set(index);
+  if (!down && wasHeld) _keysUp.set(index);
+  _keysHeld.set(index, down);
+  if (key == Key::Space) SetSourceHeld(PointerSource::Keyboard, down);
+}
+
+void InputState::InjectWindowEvent(WindowEvent event, glm::ivec2 newSize) {
+  switch (event) {
+    case WindowEvent::FocusLost: SetPaused(false, _minimized); break;
+    case WindowEvent::FocusGained: SetPaused(true, _minimized); break;
+    case WindowEvent::Minimized: SetPaused(_focused, true); break;
+    case WindowEvent::Restored: SetPaused(_focused, false); break;
+    case WindowEvent::CloseRequested: _quitRequested = true; break;
+    case WindowEvent::Resized:
+      if (newSize.x > 0 && newSize.y > 0) {
+        _windowSize = newSize;
+        _resized = true;
+      }
+      break;
+  }
+}
+
+void InputState::SetWindowSize(glm::ivec2 size) {
+  if (size.x > 0 && size.y > 0) _windowSize = size;
+}
+
+PressState InputState::Pointer() const { return _pointer; }
+
+PressState InputState::ScreenPointer() const { return _screen; }
+
+bool InputState::IsHeldBy(PointerSource source) const {
+  switch (source) {
+    case PointerSource::Mouse: return _mouseHeld;
+    case PointerSource::Touch: return _touchHeld;
+    case PointerSource::Keyboard: return _spaceHeld;
+    case PointerSource::None: return false;
+  }
+  return false;
+}
+
+void InputState::SetSourceHeld(PointerSource source, bool held) {
+  const bool wasAny = _mouseHeld || _touchHeld || _spaceHeld;
+  const bool wasScreen = _mouseHeld || _touchHeld;
+  switch (source) {
+    case PointerSource::Mouse: _mouseHeld = held; break;
+    case PointerSource::Touch:
+      _touchHeld = held;
+      if (!held) _trackedFinger = -1;
+      break;
+    case PointerSource::Keyboard: _spaceHeld = held; break;
+    case PointerSource::None: return;
+  }
+  const bool isAny = _mouseHeld || _touchHeld || _spaceHeld;
+  const bool isScreen = _mouseHeld || _touchHeld;
+  if (!wasAny && isAny) _pressedBy = source;
+  Press(_pointer, wasAny, isAny);
+  Press(_screen, wasScreen, isScreen);
+}
+
+void InputState::ReleaseEverything() {
+  // A release that happens while the window is in the background never reaches us;
+  // without this the crowd would keep running after the player came back.
+  SetSourceHeld(PointerSource::Mouse, false);
+  SetSourceHeld(PointerSource::Touch, false);
+  SetSourceHeld(PointerSource::Keyboard, false);
+  _keysUp |= _keysHeld;
+  _keysHeld.reset();
+}
+
+void InputState::SetPaused(bool focused, bool minimized) {
+  const bool wasPaused = IsPaused();
+  _focused = focused;
+  _minimized = minimized;
+  const bool isPaused = IsPaused();
+  if (!wasPaused && isPaused) {
+    _pauseStarted = true;
+    ReleaseEverything();
+  }
+  if (wasPaused && !isPaused) _pauseEnded = true;
+}
+
+}  // namespace engine

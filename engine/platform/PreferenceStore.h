@@ -1,0 +1,46 @@
+#pragma once
+// The engine's small persistent key-value store (integers and text), one JSON file in
+// the data folder, apart from the game's save file. Main thread only.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/DataFolder.h"
+
+namespace engine {
+
+class PreferenceStore {
+public:
+  static constexpr std::string_view kDefaultFileName = "preferences.json";
+
+  // Reads the file now. A missing file is an empty store; a damaged one is logged,
+  // copied aside ("<name>.damaged") and treated as empty.
+  explicit PreferenceStore(const DataFolder& folder,
+                           std::string_view fileName = kDefaultFileName);
+
+  // The stored integer, or defaultValue when the key is absent or holds something
+  // else (the latter is logged).
+  int GetInt(std::string_view key, int defaultValue = 0) const;
+  std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+  bool HasKey(std::string_view key) const;
+
+  // Each change is written to disk at once, atomically. The value is kept in memory
+  // even when writing fails (logged, false), so this run still sees it.
+  bool SetInt(std::string_view key, int value);
+  bool SetString(std::string_view key, std::string_view value);
+  bool DeleteKey(std::string_view key);
+
+  const std::filesystem::path& File() const { return _file; }
+
+private:
+  void Load();
+  bool Save() const;
+
+  std::filesystem::path _file;                          // under the data folder
+  nlohmann::json _values = nlohmann::json::object();    // always an object
+};
+
+} // namespace engine

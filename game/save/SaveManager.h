@@ -1,0 +1,53 @@
+#pragma once
+// The game's typed settings store: values by SaveKey with a default for absent keys,
+// kept as text by the back-end in `saver` and written to storage only when the
+// application is paused or quits.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "game/core/SceneSingleton.h"
+#include "game/save/ISaveImplementation.h"
+#include "game/save/SaveKey.h"
+
+class SaveManager : public SceneSingleton<SaveManager> {
+  ENGINE_COMPONENT(SaveManager)
+public:
+  // As a component: the XML back-end in the engine's data folder, loaded on creation.
+  SaveManager() = default;
+  // With a given back-end, loaded at once (tools and tests).
+  explicit SaveManager(std::unique_ptr<ISaveImplementation> saver);
+
+  void Awake() override;
+  void OnApplicationPause(bool paused) override;  // saves on pause; resuming touches nothing
+  void OnApplicationQuit() override;              // saves
+
+  // A getter returns `defaultValue` when the key is absent and never stores it. A stored
+  // text that does not convert is logged and answered with `defaultValue`; the text
+  // stays, so the next save writes it back unchanged.
+  void SetInt(SaveKey key, int32_t value);
+  int32_t GetInt(SaveKey key, int32_t defaultValue) const;
+  void SetInt64(SaveKey key, int64_t value);
+  int64_t GetInt64(SaveKey key, int32_t defaultValue) const;  // the default is widened
+  void SetFloat(SaveKey key, float value);
+  float GetFloat(SaveKey key, float defaultValue) const;
+  void SetDouble(SaveKey key, double value);
+  double GetDouble(SaveKey key, double defaultValue) const;
+  void SetString(SaveKey key, const std::string& value);
+  std::string GetString(SaveKey key, const std::string& defaultValue) const;
+  void SetBool(SaveKey key, bool value);  // stored as "True" or "False"
+  bool GetBool(SaveKey key, bool defaultValue) const;
+
+  // The same pair with the key given as its text.
+  void SetBool(const std::string& key, bool value);
+  bool GetBool(const std::string& key, bool defaultValue) const;
+
+  // Straight to `saver`; the game itself saves only through the lifecycle calls above.
+  void Save();
+  void Load();
+  void DeleteSave();
+  void ClearHashTable();
+
+  std::unique_ptr<ISaveImplementation> saver;  // set on creation, never null afterwards
+};

@@ -1,0 +1,76 @@
+#pragma once
+// Helpers of the save tests: a fresh folder per test, whole-file reads and writes, and a
+// capture of what the code logs.
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
+namespace save_test {
+
+// A new, empty folder under the system's temporary folder, removed with its contents.
+class TempFolder {
+public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "stampede-save-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    _path = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(_path, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& Path() const { return _path; }
+
+private:
+  std::filesystem::path _path;
+};
+
+inline std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  EXPECT_TRUE(file) << "cannot open " << path;
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << bytes;
+  ASSERT_TRUE(file) << "cannot write " << path;
+}
+
+// Routes the default logger into a string for the lifetime of the capture.
+class LogCapture {
+public:
+  LogCapture() : _previous(spdlog::default_logger()) {
+    auto logger = std::make_shared<spdlog::logger>("save-test-capture",
+                                                   std::make_shared<spdlog::sinks::ostream_sink_st>(_stream));
+    logger->set_pattern("[%l] %v");
+    logger->set_level(spdlog::level::trace);
+    spdlog::set_default_logger(logger);
+  }
+  ~LogCapture() { spdlog::set_default_logger(_previous); }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  std::string Text() const { return _stream.str(); }
+
+private:
+  std::ostringstream _stream;
+  std::shared_ptr<spdlog::logger> _previous;
+};
+
+}  // namespace save_test
