@@ -1,0 +1,13 @@
+#include "game/core/PlayersController.h"
+
+void PlayersController::Awake() {
+  if (!instance.Get()) instance.Reset(this);
+}
+
+std::vector<engine::GameObject*> PlayersController::Live() const {
+  std::vector<engine::GameObject*> out;
+  out.reserve(GlobalPlayers.size());
+  for (const auto& p : GlobalPlayers)
+    if (engine::GameObject* go = p.Get()) out.push_back(go);
+  return out;
+}

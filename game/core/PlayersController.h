@@ -1,0 +1,28 @@
+#pragma once
+// Holds GlobalPlayers, the live crowd members in the order they were spawned or
+// joined. Only the level logic writes it; others read it through Instance().
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+
+class PlayersController : public engine::Component {
+  ENGINE_COMPONENT(PlayersController)
+ public:
+  static PlayersController* Instance() { return instance.Get(); }
+
+  // Weak references: a member destroyed without a death notice reads as none and is
+  // skipped by Live().
+  std::vector<engine::Ref<engine::GameObject>> GlobalPlayers;
+
+  // The members that still exist, in order.
+  std::vector<engine::GameObject*> Live() const;
+  int Count() const { return static_cast<int>(GlobalPlayers.size()); }
+
+ protected:
+  void Awake() override;
+
+ private:
+  static inline engine::Ref<PlayersController> instance;
+};
