@@ -1,0 +1,417 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <spdlog/spdlog.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/Canvas2D.h"
+#include "engine/render/Font.h"
+#include "engine/render/Texture.h"
+#include "engine/render/Window.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace engine::ui {
+
+namespace {
+
+// Below this alpha a graphic is invisible: not drawn and not in the pointer's way.
+constexpr float kClearAlpha = 0.001f;
+
+glm::mat3 Translation(glm::vec2 t) {
+  glm::mat3 m(1.0f);
+  m[2] = glm::vec3(t, 1.0f);
+  return m;
+}
+
+glm::mat3 Scaling(glm::vec2 s) {
+  glm::mat3 m(1.0f);
+  m[0][0] = s.x;
+  m[1][1] = s.y;
+  return m;
+}
+
+bool Contains(const LaidOutElement& e, glm::vec2 point) {
+  if (e.size.x <= 0.0f || e.size.y <= 0.0f) return false;
+  if (std::abs(glm::determinant(glm::mat2(e.toScreen))) < 1e-9f) return false;  // scaled to nothing
+  const glm::vec2 local = glm::vec2(glm::inverse(e.toScreen) * glm::vec3(point, 1.0f));
+  const glm::vec2 high = e.rectMin + e.size;
+  return local.x >= e.rectMin.x && local.y >= e.rectMin.y && local.x <= high.x && local.y <= high.y;
+}
+
+TextAlign ToCanvasAlign(HorizontalAlign a) {
+  switch (a) {
+    case HorizontalAlign::Left: return TextAlign::Left;
+    case HorizontalAlign::Right: return TextAlign::Right;
+    case HorizontalAlign::Center: break;
+  }
+  return TextAlign::Center;
+}
+
+engine::VerticalAlign ToCanvasAlign(VerticalAlign a) {
+  switch (a) {
+    case VerticalAlign::Top: return engine::VerticalAlign::Top;
+    case VerticalAlign::Bottom: return engine::VerticalAlign::Bottom;
+    case VerticalAlign::Middle: break;
+  }
+  return engine::VerticalAlign::Middle;
+}
+
+}  // namespace
+
+UiSystem::UiSystem(Window* window, std::shared_ptr<GpuCache> cache, std::shared_ptr<const Font> font)
+    : _window(window), _cache(std::move(cache)), _font(std::move(font)) {}
+
+UiSystem::~UiSystem() = default;
+
+glm::ivec2 UiSystem::ScreenSize() const { return _window ? _window->Size() : _screenSize; }
+
+InputSystem* UiSystem::Input() const {
+  return Engine::HasCurrent() ? Engine::Current().GetSubsystem<InputSystem>() : nullptr;
+}
+
+// ---------------------------------------------------------------- layout
+
+const std::vector<LaidOutElement>& UiSystem::Layout() {
+  LayoutPass(false);
+  return _elements;
+}
+
+std::vector<Canvas*> UiSystem::FindCanvases() const {
+  std::vector<Canvas*> canvases;
+  if (!Engine::HasCurrent()) return canvases;
+  for (Canvas* canvas : Engine::Current().FindObjectsOfType<Canvas>())
+    if (canvas->Enabled()) canvases.push_back(canvas);
+  return canvases;
+}
+
+void UiSystem::LayoutPass(bool forDrawing) { LayoutPass(FindCanvases(), forDrawing); }
+
+void UiSystem::LayoutPass(const std::vector<Canvas*>& canvases, bool forDrawing) {
+  _elements.clear();
+  if (forDrawing) {
+    _tinted.clear();
+  } else {
+    for (auto& rect : _laidOut)
+      if (RectTransform* r = rect.Get()) r->_laidOut = false;
+    _laidOut.clear();
+  }
+
+  const glm::vec2 screen(ScreenSize());
+  std::vector<CanvasRoot> roots;
+  for (Canvas* canvas : canvases) {
+    CanvasRoot root{};
+    if (RootFor(*canvas, screen, root)) roots.push_back(root);
+  }
+  // World canvases lie in the scene, under the screen's interface; far ones first.
+  std::stable_sort(roots.begin(), roots.end(), [](const CanvasRoot& a, const CanvasRoot& b) {
+    const bool aWorld = a.canvas->Mode() == RenderMode::World;
+    const bool bWorld = b.canvas->Mode() == RenderMode::World;
+    if (aWorld != bWorld) return aWorld;
+    if (aWorld) return a.depth > b.depth;
+    return a.canvas->SortOrder() < b.canvas->SortOrder();
+  });
+  for (const CanvasRoot& root : roots)
+    LayoutChildren(root.canvas->gameObject(), root.toScreen, root.rectMin, root.size, *root.canvas, root.onScreen,
+                   forDrawing);
+}
+
+bool UiSystem::RootFor(Canvas& canvas, glm::vec2 screen, CanvasRoot& out) const {
+  out.canvas = &canvas;
+  out.size = canvas.Size(screen);
+  out.depth = 0.0f;
+  if (canvas.Mode() == RenderMode::Screen) {
+    out.toScreen = Scaling(glm::vec2(canvas.ScaleFactor(screen)));
+    out.rectMin = glm::vec2(0.0f);
+    out.onScreen = true;
+    return true;
+  }
+  // A world canvas is centred on its object and squared to the camera: its x axis
+  // runs along the camera's right, so it faces the player from wherever it is seen.
+  out.rectMin = -0.5f * out.size;
+  out.toScreen = glm::mat3(1.0f);
+  out.onScreen = false;
+  std::optional<WorldCamera> camera = _camera ? _camera() : std::nullopt;
+  if (!camera) return true;
+  const glm::mat4 viewProjection = camera->projection * camera->view;
+  const glm::vec3 centre = canvas.transform().Position();
+  auto project = [&](glm::vec3 world, float& w) {
+    const glm::vec4 clip = viewProjection * glm::vec4(world, 1.0f);
+    w = clip.w;
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    return glm::vec2((ndc.x * 0.5f + 0.5f) * screen.x, (0.5f - ndc.y * 0.5f) * screen.y);
+  };
+  float w = 0.0f, w2 = 0.0f;
+  const glm::vec2 at = project(centre, w);
+  if (w <= 1e-4f) return true;  // behind the camera
+  const glm::vec3 right(camera->view[0][0], camera->view[1][0], camera->view[2][0]);
+  const float unit = canvas.WorldScale() * canvas.transform().LossyScale().x;
+  const float pixelsPerUnit = glm::length(project(centre + right * unit, w2) - at);
+  out.toScreen = Translation(at) * Scaling(glm::vec2(pixelsPerUnit));
+  out.onScreen = true;
+  out.depth = w;
+  return true;
+}
+
+void UiSystem::LayoutChildren(GameObject& parent, const glm::mat3& parentToScreen, glm::vec2 parentMin,
+                              glm::vec2 parentSize, Canvas& canvas, bool onScreen, bool forDrawing) {
+  for (Transform* child : parent.transform().Children()) {
+    GameObject& go = child->gameObject();
+    if (!go.ActiveSelf() || go.IsDestroyed()) continue;
+    if (go.GetComponent<Canvas>()) continue;  // a nested canvas lays out its own tree
+    RectTransform* rect = go.GetComponent<RectTransform>();
+    // An object without a RectTransform groups its children over the whole parent.
+    const glm::vec2 anchorMin = rect ? rect->_anchorMin : glm::vec2(0.0f);
+    const glm::vec2 anchorMax = rect ? rect->_anchorMax : glm::vec2(1.0f);
+    const glm::vec2 pivot = rect ? rect->_pivot : glm::vec2(0.5f);
+    const glm::vec2 offset = rect ? rect->_anchoredPosition : glm::vec2(0.0f);
+    const glm::vec2 delta = rect ? rect->_sizeDelta : glm::vec2(0.0f);
+
+    const glm::vec2 areaMin = parentMin + anchorMin * parentSize;
+    const glm::vec2 areaMax = parentMin + anchorMax * parentSize;
+    const glm::vec2 size = glm::max(areaMax - areaMin + delta, glm::vec2(0.0f));
+    const glm::vec2 pivotPosition = areaMin + (areaMax - areaMin) * pivot + offset;
+    const glm::vec2 rectMin = -pivot * size;
+    const glm::vec3 scale = child->LocalScale();
+    glm::mat3 local = RectLocalMatrix(pivotPosition, TurnOf(*child), glm::vec2(scale.x, scale.y));
+
+    if (forDrawing) {
+      if (Button* button = go.GetComponent<Button>(); button && button->Enabled()) {
+        const float k = button->CurrentScale();
+        if (k != 1.0f) {
+          const glm::vec2 centre = rectMin + 0.5f * size;
+          local = local * Translation(centre) * Scaling(glm::vec2(k)) * Translation(-centre);
+        }
+        if (Image* graphic = button->TargetGraphic()) _tinted[graphic] = button;
+      }
+    }
+
+    const glm::mat3 toScreen = parentToScreen * local;
+    _elements.push_back({&go, rect, &canvas, toScreen, rectMin, size, onScreen});
+    if (!forDrawing && rect) {
+      rect->_size = size;
+      rect->_localToScreen = toScreen;
+      rect->_laidOut = onScreen;
+      _laidOut.emplace_back(rect);
+    }
+    LayoutChildren(go, toScreen, rectMin, size, canvas, onScreen, forDrawing);
+  }
+}
+
+// ---------------------------------------------------------------- pointer
+
+bool UiSystem::Catches(const LaidOutElement& e) const {
+  if (!e.onScreen) return false;
+  if (Image* image = e.object->GetComponent<Image>();
+      image && image->Enabled() && image->RaycastTarget() && image->Alpha() > kClearAlpha)
+    return true;
+  if (Text* text = e.object->GetComponent<Text>(); text && text->Enabled() && text->RaycastTarget() &&
+                                                   text->Alpha() > kClearAlpha && !text->GetText().empty())
+    return true;
+  if (Button* button = e.object->GetComponent<Button>(); button && button->Enabled()) return true;
+  return false;
+}
+
+GameObject* UiSystem::HitElement(glm::vec2 point) const {
+  for (auto it = _elements.rbegin(); it != _elements.rend(); ++it)
+    if (Catches(*it) && Contains(*it, point)) return it->object;
+  return nullptr;
+}
+
+Button* UiSystem::HitButton(glm::vec2 point) const {
+  GameObject* hit = HitElement(point);
+  for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->Parent()) {
+    GameObject& go = t->gameObject();
+    // A disabled Button passes the press up; a non-interactable one keeps it and does nothing.
+    if (Button* button = go.GetComponent<Button>(); button && button->Enabled())
+      return button->Interactable() ? button : nullptr;
+    if (go.GetComponent<Canvas>()) break;
+  }
+  return nullptr;
+}
+
+GameObject* UiSystem::ElementAt(glm::vec2 screenPoint) {
+  LayoutPass(false);
+  return HitElement(screenPoint);
+}
+
+Button* UiSystem::ButtonAt(glm::vec2 screenPoint) {
+  LayoutPass(false);
+  return HitButton(screenPoint);
+}
+
+void UiSystem::BeginFrame() {
+  LayoutPass(false);
+  HandlePointer();
+}
+
+void UiSystem::HandlePointer() {
+  InputSystem* input = Input();
+  if (!input) return;
+  const InputState& state = input->State();
+  const PressState pointer = state.ScreenPointer();  // mouse or touch: Space never clicks
+  const glm::vec2 at = state.PointerPosition();
+  const bool wasHeld = _wasHeld;
+  _wasHeld = pointer.held;
+  if (!wasHeld) {
+    if (pointer.down || pointer.held) {
+      Press(at);
+      if (!pointer.held) Release(at);  // down and up within one frame: a quick tap
+    }
+  } else if (pointer.up || !pointer.held) {
+    Release(at);
+    if (pointer.held) Press(at);  // up and down again within one frame
+  }
+  // A finger that has lifted is not hovering anywhere.
+  UpdateFeedback(at, pointer.held, !pointer.held && state.PressedBy() != PointerSource::Touch);
+}
+
+void UiSystem::Press(glm::vec2 point) { _pressed.Reset(HitButton(point)); }
+
+void UiSystem::Release(glm::vec2 point) {
+  Button* button = _pressed.Get();
+  _pressed.Reset();
+  if (!button || !button->CanClick() || HitButton(point) != button) return;
+  button->onClick.Invoke();
+  // The listeners may have moved, hidden or removed anything: lay out afresh.
+  LayoutPass(false);
+}
+
+void UiSystem::UpdateFeedback(glm::vec2 point, bool held, bool canHover) {
+  Button* under = HitButton(point);
+  Button* pressed = (held && _pressed.Get() == under) ? under : nullptr;
+  Button* hovered = canHover ? under : nullptr;
+  if (Button* old = _showingPressed.Get(); old && old != pressed) old->_pressed = false;
+  if (Button* old = _hovered.Get(); old && old != hovered) old->_hovered = false;
+  _showingPressed.Reset(pressed);
+  _hovered.Reset(hovered);
+  if (hovered) hovered->_hovered = true;
+  if (pressed) {
+    pressed->_pressed = true;
+    if (std::find(_easing.begin(), _easing.end(), pressed) == _easing.end()) _easing.emplace_back(pressed);
+  }
+}
+
+void UiSystem::AfterLateUpdate(float scaledDt, float unscaledDt) {
+  for (auto& ref : _easing)
+    if (Button* b = ref.Get()) b->Animate(unscaledDt);
+  std::erase_if(_easing, [](const Ref<Button>& ref) {
+    Button* b = ref.Get();
+    return !b || (!b->_pressed && b->_pressAmount <= 0.0f);
+  });
+}
+
+// ---------------------------------------------------------------- drawing
+
+void UiSystem::Render() {
+  // Code that reads rects after the frame sees them as the frame's tweens left them.
+  const std::vector<Canvas*> canvases = FindCanvases();
+  LayoutPass(canvases, false);
+  if (!_window) return;
+  LayoutPass(canvases, true);
+  Draw();
+}
+
+void UiSystem::Draw() {
+  _drawn = 0;
+  if (!_canvas2d) {
+    if (_drawingFailed) return;
+    if (!_font) _font = Font::Load(STAMPEDE_FONT_PATH);
+    if (!_font) {
+      spdlog::error("ui: the interface font '{}' cannot be read; the interface is not drawn", STAMPEDE_FONT_PATH);
+      _drawingFailed = true;
+      return;
+    }
+    _canvas2d = std::make_unique<Canvas2D>(_font, _cache);
+  }
+  _canvas2d->Begin(glm::vec2(ScreenSize()), _window->DrawableSize());
+  for (const LaidOutElement& e : _elements)
+    if (e.onScreen) DrawElement(e);
+  _canvas2d->End();
+}
+
+std::shared_ptr<const Texture> UiSystem::TextureFor(const Image& image) {
+  if (image.CustomTexture()) return image.CustomTexture();
+  if (image.TextureName().empty()) return nullptr;
+  auto& slot = _textures[image.TextureName()];
+  if (!slot) slot = MakeBuiltInTexture(image.TextureName());
+  return slot;
+}
+
+void UiSystem::DrawElement(const LaidOutElement& e) {
+  const glm::vec2 axisX(e.toScreen[0]);
+  const glm::vec2 axisY(e.toScreen[1]);
+  const float sx = glm::length(axisX);
+  const float sy = glm::length(axisY);
+  if (sx < 1e-6f || sy < 1e-6f || e.size.x <= 0.0f || e.size.y <= 0.0f) return;
+  // Canvas2D turns clockwise on screen, which is the angle of the x axis with y down.
+  const float rotation = std::atan2(axisX.y, axisX.x);
+  const float k = std::sqrt(sx * sy);  // for lengths that do not follow one axis
+  const glm::vec2 centre = glm::vec2(e.toScreen * glm::vec3(e.rectMin + 0.5f * e.size, 1.0f));
+  const glm::vec2 pixels = e.size * glm::vec2(sx, sy);
+  const UiRect box{centre - 0.5f * pixels, pixels};
+
+  if (Image* image = e.object->GetComponent<Image>(); image && image->Enabled()) {
+    auto tinted = _tinted.find(image);
+    const Button* button = tinted == _tinted.end() ? nullptr : tinted->second;
+    const glm::vec4 color = image->Color() * (button ? button->CurrentTint() : glm::vec4(1.0f));
+    if (color.a > kClearAlpha) {
+      UiStyle style;
+      style.color = color;
+      style.texture = TextureFor(*image);
+      UiRect rect = box;
+      switch (image->Shape()) {
+        case ImageShape::Rect: style.cornerRadius = 0.0f; break;
+        case ImageShape::RoundedRect: style.cornerRadius = image->CornerRadius() * k; break;
+        case ImageShape::Circle: {
+          const float d = std::min(pixels.x, pixels.y);
+          rect = {centre - glm::vec2(0.5f * d), glm::vec2(d)};
+          style.cornerRadius = 0.5f * d;
+          break;
+        }
+      }
+      style.borderWidth = image->BorderWidth() * k;
+      style.borderColor = image->BorderColor() * glm::vec4(1, 1, 1, color.a);
+      style.shadowBlur = image->ShadowBlur() * k;
+      // A pressed button sinks toward its shadow.
+      const float sink = button ? 1.0f - 0.6f * button->PressAmount() : 1.0f;
+      style.shadowOffset = image->ShadowOffset() * k * sink;
+      style.shadowColor = image->ShadowColor() * glm::vec4(1, 1, 1, color.a);
+      style.fillAmount = image->FillAmount();
+      style.rotation = rotation;
+      _canvas2d->DrawRect(rect, style);
+      ++_drawn;
+    }
+  }
+
+  if (Text* text = e.object->GetComponent<Text>();
+      text && text->Enabled() && !text->GetText().empty() && text->Alpha() > kClearAlpha) {
+    TextStyle style;
+    style.size = text->FontSize() * sy;
+    style.color = text->Color();
+    style.align = ToCanvasAlign(text->Align());
+    style.verticalAlign = ToCanvasAlign(text->VAlign());
+    style.outlineWidth = text->OutlineWidth() * k;
+    style.outlineColor = text->OutlineColor() * glm::vec4(1, 1, 1, text->Alpha());
+    style.shadowOffset = text->ShadowOffset() * k;
+    style.shadowColor = text->ShadowColor() * glm::vec4(1, 1, 1, text->Alpha());
+    style.rotation = rotation;
+    _canvas2d->DrawText(text->GetText(), box, style);
+    ++_drawn;
+  }
+}
+
+UiSystem& InstallUi(Engine& engine, Window* window, std::shared_ptr<GpuCache> cache) {
+  InstallInput(engine);
+  if (auto* existing = engine.GetSubsystem<UiSystem>()) return *existing;
+  return *engine.AddSubsystem(std::make_unique<UiSystem>(window, std::move(cache)));
+}
+
+}  // namespace engine::ui

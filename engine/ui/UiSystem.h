@@ -1,0 +1,152 @@
+#pragma once
+// The interface's part of the frame: lays out every active canvas, turns the
+// pointer into button presses and clicks, and draws the canvases over the 3D view.
+//
+//   step 2 (BeginFrame, after the InputSystem's): layout, then the screen pointer
+//          (mouse or first touch; Space never clicks) against the hit areas, the
+//          top-most pointer-catching element winning. A press remembers its button;
+//          the release clicks it if it comes up over the same button.
+//   step 10 (AfterLateUpdate): button press feedback eases on real time.
+//   step 11 (Render, after the 3D renderer's): layout again, as the frame's tweens
+//          left it, then every canvas drawn: world canvases far to near, then screen
+//          canvases by sort order; within a canvas in hierarchy order. The screen is
+//          not cleared here.
+//
+// Headless (no window) builds and lays out the same interface, so tests and the bot
+// can find and click buttons where a player would see them; only drawing is skipped.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Subsystem.h"
+
+namespace engine {
+class Canvas2D;
+class Engine;
+class Font;
+class GameObject;
+class GpuCache;
+class InputSystem;
+class Texture;
+class Window;
+}  // namespace engine
+
+namespace engine::ui {
+
+class Button;
+class Canvas;
+class Image;
+class RectTransform;
+
+// The camera world-space canvases are placed and turned toward.
+struct WorldCamera {
+  glm::mat4 view{1.0f};        // world to camera
+  glm::mat4 projection{1.0f};  // camera to clip
+};
+
+// One element as the last layout placed it. The pointers are valid only until the
+// next layout and within the frame.
+struct LaidOutElement {
+  GameObject* object = nullptr;
+  RectTransform* rect = nullptr;  // none: the object fills its parent
+  Canvas* canvas = nullptr;
+  glm::mat3 toScreen{1.0f};       // element units (origin on its pivot) to window pixels
+  glm::vec2 rectMin{0.0f};        // element units
+  glm::vec2 size{0.0f};           // element units
+  bool onScreen = false;          // false for a world canvas with no camera or behind it
+};
+
+class UiSystem final : public Subsystem {
+ public:
+  // `window`: where the canvases are drawn (its GL context current from the first
+  // Render on); none in headless mode. `cache`: GL copies shared with the 3D
+  // renderer; `font`: the labels' font, by default the game's (DejaVu Sans Bold).
+  explicit UiSystem(Window* window = nullptr, std::shared_ptr<GpuCache> cache = nullptr,
+                    std::shared_ptr<const Font> font = nullptr);
+  ~UiSystem() override;
+
+  void BeginFrame() override;
+  void AfterLateUpdate(float scaledDt, float unscaledDt) override;
+  void Render() override;
+
+  // Window pixels the layout fills: the window's own size, or in headless mode the
+  // size set here (540x960, the default window, at first).
+  glm::ivec2 ScreenSize() const;
+  void SetScreenSize(glm::ivec2 pixels) { _screenSize = pixels; }
+  // Where world canvases are seen from; without a camera they are laid out but not
+  // placed on screen (neither drawn nor hit).
+  using CameraProvider = std::function<std::optional<WorldCamera>()>;
+  void SetCamera(CameraProvider provider) { _camera = std::move(provider); }
+
+  // Lays every canvas out now and stores the results in the RectTransforms; the
+  // frame does this on its own. Elements come in drawing order.
+  const std::vector<LaidOutElement>& Layout();
+  // The top-most element at a window point that catches the pointer, if any.
+  GameObject* ElementAt(glm::vec2 screenPoint);
+  // The button a press at this point would land on: the nearest enabled Button at
+  // or above the top-most catching element, if it is interactable.
+  Button* ButtonAt(glm::vec2 screenPoint);
+  // The button the current press began on, while the pointer is held.
+  Button* PressedButton() const { return _pressed.Get(); }
+
+  int DrawnElements() const { return _drawn; }  // of the last Render
+
+ private:
+  struct CanvasRoot {
+    Canvas* canvas;
+    glm::mat3 toScreen;
+    glm::vec2 rectMin;
+    glm::vec2 size;
+    bool onScreen;
+    float depth;  // world canvases: distance along the view; screen canvases: 0
+  };
+  std::vector<Canvas*> FindCanvases() const;  // active and enabled, in creation order
+  void LayoutPass(bool forDrawing);
+  void LayoutPass(const std::vector<Canvas*>& canvases, bool forDrawing);
+  bool RootFor(Canvas& canvas, glm::vec2 screen, CanvasRoot& out) const;
+  void LayoutChildren(GameObject& parent, const glm::mat3& parentToScreen, glm::vec2 parentMin, glm::vec2 parentSize,
+                      Canvas& canvas, bool onScreen, bool forDrawing);
+  bool Catches(const LaidOutElement& element) const;
+  GameObject* HitElement(glm::vec2 point) const;  // on the current layout
+  Button* HitButton(glm::vec2 point) const;
+  void HandlePointer();
+  void Press(glm::vec2 point);
+  void Release(glm::vec2 point);
+  void UpdateFeedback(glm::vec2 point, bool held, bool canHover);
+  void Draw();
+  void DrawElement(const LaidOutElement& element);
+  std::shared_ptr<const Texture> TextureFor(const Image& image);
+  InputSystem* Input() const;
+
+  Window* _window;
+  std::shared_ptr<GpuCache> _cache;
+  std::shared_ptr<const Font> _font;
+  std::unique_ptr<Canvas2D> _canvas2d;
+  bool _drawingFailed = false;  // no font: logged once, nothing drawn
+  glm::ivec2 _screenSize{540, 960};
+  CameraProvider _camera;
+
+  std::vector<LaidOutElement> _elements;             // last layout, drawing order
+  std::vector<Ref<RectTransform>> _laidOut;          // rects the last logical layout placed
+  std::unordered_map<const Image*, Button*> _tinted;  // drawing pass: graphic -> its button
+  std::unordered_map<std::string, std::shared_ptr<const Texture>> _textures;
+
+  Ref<Button> _pressed;   // the button the held press began on
+  Ref<Button> _showingPressed;
+  Ref<Button> _hovered;
+  std::vector<Ref<Button>> _easing;  // buttons whose press feedback is still moving
+  bool _wasHeld = false;
+  int _drawn = 0;
+};
+
+// Adds the UI system to `engine` once (after its input system, which it adds if
+// missing, so the pointer is read after it is updated) and returns it.
+UiSystem& InstallUi(Engine& engine, Window* window = nullptr, std::shared_ptr<GpuCache> cache = nullptr);
+
+}  // namespace engine::ui

@@ -1,0 +1,63 @@
+#include "game/ui/UIBase.h"
+
+#include "engine/core/FieldVisitor.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/UiTweens.h"
+#include "game/save/SaveManager.h"
+
+namespace UI {
+
+void UIBase::Reflect(engine::FieldVisitor& v) {
+  v("_durationAnim", _durationAnim)("_animType", _animType)("_levelNumberText", _levelNumberText)(
+      "_levelNumberText_2", _levelNumberText_2)("_numberTextHolder", _numberTextHolder);
+}
+
+std::string UIBase::LevelCaption() {
+  // Without a save manager nothing is stored, so the default stands.
+  SaveManager* save = SaveManager::Instance();
+  const int32_t level = save ? save->GetInt(SaveKey::LevelNumber, 1) : 1;
+  return "CHALLENGE " + std::to_string(level);
+}
+
+void UIBase::Initialize() {
+  // Each caption reads the store on its own.
+  if (auto* text = _levelNumberText.Get()) text->SetText(LevelCaption());
+  if (auto* text = _levelNumberText_2.Get()) text->SetText(LevelCaption());
+  Hide();
+}
+
+void UIBase::Show() {
+  if (auto* text = _levelNumberText.Get()) ScaleIn(*text, true);
+  if (auto* holder = _numberTextHolder.Get()) ScaleIn(*holder, true);
+}
+
+void UIBase::Hide() {
+  if (auto* text = _levelNumberText.Get()) SnapOut(*text);
+  if (auto* holder = _numberTextHolder.Get()) SnapOut(*holder);
+}
+
+engine::TweenPtr UIBase::ScaleTo(engine::Transform& element, float scale, float duration, engine::Ease ease) const {
+  engine::TweenPtr tween = engine::Tweens::Scale(element, scale, duration);
+  tween->SetEase(ease).SetUpdate(true);
+  return tween;
+}
+
+engine::TweenPtr UIBase::ScaleIn(engine::Transform& element, bool screenEase) const {
+  return ScaleTo(element, 1.0f, _durationAnim, screenEase ? _animType : engine::Ease::OutQuad);
+}
+
+engine::TweenPtr UIBase::ScaleIn(const engine::Component& element, bool screenEase) const {
+  return ScaleIn(element.transform(), screenEase);
+}
+
+engine::TweenPtr UIBase::SnapOut(engine::Transform& element) const { return ScaleTo(element, 0.0f, 0.0f); }
+
+engine::TweenPtr UIBase::SnapOut(const engine::Component& element) const { return SnapOut(element.transform()); }
+
+engine::TweenPtr UIBase::Fade(engine::ui::Image& image, float alpha, float duration) const {
+  engine::TweenPtr tween = engine::ui::Fade(image, alpha, duration);
+  tween->SetUpdate(true);
+  return tween;
+}
+
+}  // namespace UI
