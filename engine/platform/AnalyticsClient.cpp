@@ -53,6 +53,9 @@ std::string NewDeviceId() {
   return id;
 }
 
+std::mutex gObserverMutex;
+AnalyticsClient::Observer gObserver;
+
 void InitCurlOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -238,8 +241,22 @@ void AnalyticsClient::LogEvent(std::string_view name) {
   LogEvent(name, EventProperties{});
 }
 
+void AnalyticsClient::SetObserver(Observer observer) {
+  std::lock_guard lock(gObserverMutex);
+  gObserver = std::move(observer);
+}
+
 void AnalyticsClient::LogEvent(std::string_view name, const EventProperties& properties) {
   assert(!name.empty() && "analytics events have a name");
+  {
+    // A copy, called unlocked, so an observer may log or set a new observer.
+    Observer observer;
+    {
+      std::lock_guard lock(gObserverMutex);
+      observer = gObserver;
+    }
+    if (observer) observer(LoggedEvent{std::string(name), properties});
+  }
   {
     std::lock_guard lock(_mutex);
     _record.push_back(LoggedEvent{std::string(name), properties});

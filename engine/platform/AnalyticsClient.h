@@ -85,6 +85,11 @@ public:
   // Every event logged in this run, oldest first.
   std::vector<LoggedEvent> LoggedEvents() const;
 
+  // Sees every event logged on any client, on the logging thread, as it is logged
+  // (the run summary records them). Empty: none.
+  using Observer = std::function<void(const LoggedEvent&)>;
+  static void SetObserver(Observer observer);
+
   // Waits until every event logged so far is in the queue file and, when uploads are
   // on, delivered. True when nothing is left waiting. For tests and orderly exits.
   bool Flush(std::chrono::milliseconds timeout);

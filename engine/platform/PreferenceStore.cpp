@@ -13,8 +13,13 @@ namespace engine {
 namespace fs = std::filesystem;
 
 PreferenceStore::PreferenceStore(const DataFolder& folder, std::string_view fileName)
-    : _file(folder.File(fileName)) {
+    : _file(folder.File(fileName)), _inMemory(false) {
   Load();
+}
+
+PreferenceStore& PreferenceStore::Shared() {
+  static PreferenceStore shared;
+  return shared;
 }
 
 void PreferenceStore::Load() {
@@ -36,6 +41,7 @@ void PreferenceStore::Load() {
 }
 
 bool PreferenceStore::Save() const {
+  if (_inMemory) return true;
   return WriteFileAtomically(_file, _values.dump(2) + "\n");
 }
 

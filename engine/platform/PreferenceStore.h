@@ -1,6 +1,10 @@
 #pragma once
 // The engine's small persistent key-value store (integers and text), one JSON file in
 // the data folder, apart from the game's save file. Main thread only.
+//
+// Shared() is the store the game reads and writes. It lives in memory only until the
+// program opens the one in the data folder:
+//   engine::PreferenceStore::Shared() = engine::PreferenceStore(folder);
 
 #include <filesystem>
 #include <string>
@@ -20,6 +24,11 @@ public:
   // copied aside ("<name>.damaged") and treated as empty.
   explicit PreferenceStore(const DataFolder& folder,
                            std::string_view fileName = kDefaultFileName);
+  // A store kept in memory only: nothing is read or written.
+  PreferenceStore() = default;
+
+  // The process-wide store (in memory until a file-backed store is assigned to it).
+  static PreferenceStore& Shared();
 
   // The stored integer, or defaultValue when the key is absent or holds something
   // else (the latter is logged).
@@ -33,7 +42,8 @@ public:
   bool SetString(std::string_view key, std::string_view value);
   bool DeleteKey(std::string_view key);
 
-  const std::filesystem::path& File() const { return _file; }
+  const std::filesystem::path& File() const { return _file; }  // empty in memory
+  bool IsInMemory() const { return _inMemory; }
 
 private:
   void Load();
@@ -41,6 +51,7 @@ private:
 
   std::filesystem::path _file;                          // under the data folder
   nlohmann::json _values = nlohmann::json::object();    // always an object
+  bool _inMemory = true;                                // no file behind it
 };
 
 } // namespace engine

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+
+#ifdef STAMPEDE_HAVE_VORBISENC
+#include "tests/engine/audio/OggTestSupport.h"
+#endif
 
 using engine::AudioClip;
 using namespace audiotest;
@@ -176,6 +181,45 @@ TEST(AudioClipFile, RecognisesAudioExtensions) {
   EXPECT_TRUE(AudioClip::IsAudioFile("a/b.OGG"));
   EXPECT_FALSE(AudioClip::IsAudioFile("a/b.wav.meta"));
   EXPECT_FALSE(AudioClip::IsAudioFile("a/wav"));
+}
+
+TEST(AudioClipOgg, DecodesWhatARealEncoderWrites) {
+#ifndef STAMPEDE_HAVE_VORBISENC
+  GTEST_SKIP() << "libvorbis-dev is not installed (scripts/deps.sh installs it)";
+#else
+  // 0.5 s of stereo at 22.05 kHz: 440 Hz on the left, silence on the right.
+  const int rate = 22050, frames = rate / 2;
+  std::vector<float> interleaved;
+  for (int i = 0; i < frames; ++i) {
+    interleaved.push_back(0.5f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 440.0 * i / rate)));
+    interleaved.push_back(0.0f);
+  }
+  Bytes ogg = EncodeOggVorbis(interleaved, 2, rate);
+  ASSERT_FALSE(ogg.empty());
+  auto clip = AudioClip::LoadFromMemory("cue", ogg);
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->Channels(), 2);
+  EXPECT_EQ(clip->SampleRate(), rate);
+  EXPECT_EQ(clip->FrameCount(), static_cast<std::size_t>(frames)) << "the stream's end position gives the exact length";
+  EXPECT_FLOAT_EQ(clip->Length(), 0.5f);
+  int leftPeak = 0, rightPeak = 0;
+  auto samples = clip->Samples();
+  for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
+    leftPeak = std::max(leftPeak, std::abs(static_cast<int>(samples[i])));
+    rightPeak = std::max(rightPeak, std::abs(static_cast<int>(samples[i + 1])));
+  }
+  EXPECT_NEAR(leftPeak, 0.5 * 32767, 0.1 * 32767);
+  EXPECT_LT(rightPeak, 0.02 * 32767);
+
+  // The format comes from the bytes, whatever the file is called.
+  TempFolder temp;
+  std::ofstream(temp.Path() / "cue.wav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(ogg.data()), static_cast<std::streamsize>(ogg.size()));
+  auto fromFile = AudioClip::Load(temp.Path() / "cue.wav");
+  ASSERT_NE(fromFile, nullptr);
+  EXPECT_EQ(fromFile->Name(), "cue");
+  EXPECT_EQ(fromFile->FrameCount(), clip->FrameCount());
+#endif
 }
 
 }  // namespace

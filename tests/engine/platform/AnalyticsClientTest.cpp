@@ -83,6 +83,19 @@ TEST_F(AnalyticsClientTest, RemembersEveryEventInOrderForTheSummary) {
   EXPECT_EQ(lines[3]["event_properties"]["big"], 1LL << 40);
 }
 
+TEST_F(AnalyticsClientTest, TheObserverSeesEveryEventOfEveryClientAsItIsLogged) {
+  std::vector<LoggedEvent> seen;
+  AnalyticsClient::SetObserver([&seen](const LoggedEvent& event) { seen.push_back(event); });
+  AnalyticsClient configured(_folder, _preferences, Settings());
+  AnalyticsClient unconfigured;
+  configured.LogEvent("level_started", {{"level_id", 2}});
+  unconfigured.LogEvent("session_first");
+  AnalyticsClient::SetObserver(nullptr);
+  configured.LogEvent("level_failed", {{"level_id", 2}});
+  std::vector<LoggedEvent> expected = {{"level_started", {{"level_id", 2}}}, {"session_first", {}}};
+  EXPECT_EQ(seen, expected);
+}
+
 TEST_F(AnalyticsClientTest, EventsLoggedBeforeConfigureAreQueued) {
   AnalyticsClient client; // as the shared instance starts
   client.LogEvent("early", {{"n", 1}});

@@ -133,3 +133,26 @@ TEST_F(PreferenceStoreTest, EarlierDamagedCopiesAreNotOverwritten) {
 
 } // namespace
 } // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(PreferenceStoreTest, TheSharedStoreIsInMemoryUntilTheProgramGivesItAFile) {
+  PreferenceStore& shared = PreferenceStore::Shared();
+  ASSERT_TRUE(shared.IsInMemory());
+  EXPECT_TRUE(shared.SetInt("session_count", 2));
+  EXPECT_EQ(shared.GetInt("session_count"), 2);
+  EXPECT_TRUE(FileNames(_temp.Path()).empty());
+
+  std::ofstream(_folder.File("preferences.json")) << R"({"session_count": 7})";
+  shared = PreferenceStore(_folder);  // the same object, now backed by the data folder
+  EXPECT_FALSE(PreferenceStore::Shared().IsInMemory());
+  EXPECT_EQ(PreferenceStore::Shared().GetInt("session_count"), 7);
+  EXPECT_TRUE(shared.SetInt("session_count", 8));
+  EXPECT_EQ(PreferenceStore(_folder).GetInt("session_count"), 8);
+  shared = PreferenceStore();
+  EXPECT_FALSE(shared.HasKey("session_count"));
+}
+
+}  // namespace
+}  // namespace engine

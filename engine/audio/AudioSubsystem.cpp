@@ -1,0 +1,38 @@
+#include "engine/audio/AudioSubsystem.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/ContentError.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Resources.h"
+
+namespace engine {
+
+AudioSubsystem::AudioSubsystem(AudioSettings settings) : _system(std::make_unique<AudioSystem>(settings)) {}
+
+AudioSubsystem& AudioSubsystem::Install(Engine& engine, AudioSettings settings) {
+  RegisterAudioLoaders(engine.Resources());
+  if (AudioSubsystem* existing = engine.GetSubsystem<AudioSubsystem>()) return *existing;
+  return *engine.AddSubsystem(std::make_unique<AudioSubsystem>(settings));
+}
+
+AudioSubsystem& AudioSubsystem::Of(Engine& engine) {
+  if (AudioSubsystem* existing = engine.GetSubsystem<AudioSubsystem>()) return *existing;
+  // Nobody asked for a device: an engine in a tool or a test stays quiet.
+  AudioSettings silent;
+  silent.silent = true;
+  return Install(engine, silent);
+}
+
+void AudioSubsystem::EndFrame(float unscaledDt) { _system->Update(unscaledDt); }
+
+void RegisterAudioLoaders(ResourceStore& store) {
+  store.RegisterLoader<AudioClip>(
+      {".wav", ".ogg"}, [](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<AudioClip> {
+        std::shared_ptr<const AudioClip> clip = AudioClip::Load(file);
+        if (!clip) throw ContentError("audio clip '" + path + "' (" + file.string() + ") cannot be decoded");
+        // The store hands out mutable pointers; clips have no mutators, so nothing can change it.
+        return std::const_pointer_cast<AudioClip>(clip);
+      });
+}
+
+}  // namespace engine
