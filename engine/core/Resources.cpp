@@ -24,7 +24,8 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
 }
 
 std::filesystem::path ResourceStore::FindFile(const std::string& path, const std::vector<std::string>& extensions) const {
-  if (path.empty() || path.find("..") != std::string::npos) return {};
+  // Paths are relative to the content folders and stay inside them.
+  if (path.empty() || path.find("..") != std::string::npos || std::filesystem::path(path).is_absolute()) return {};
   for (const auto& root : _roots)
     for (const auto& ext : extensions) {
       std::filesystem::path candidate = root / (path + ext);
@@ -37,7 +38,7 @@ std::filesystem::path ResourceStore::FindFile(const std::string& path, const std
 std::vector<std::string> ResourceStore::ListFolder(const std::string& folder,
                                                    const std::vector<std::string>& extensions) const {
   std::set<std::string> found;
-  if (folder.find("..") != std::string::npos) return {};
+  if (folder.find("..") != std::string::npos || std::filesystem::path(folder).is_absolute()) return {};
   for (const auto& root : _roots) {
     std::error_code ec;
     std::filesystem::path dir = root / folder;

@@ -133,6 +133,9 @@ TEST_F(TemplateTest, MissingResourceReadsAsNoneThroughTryLoad) {
   EXPECT_EQ(engine->Resources().TryLoad<engine::Template>("Prefabs/Nothing"), nullptr);
   EXPECT_THROW(engine->Resources().Load<engine::Template>("Prefabs/Nothing"), engine::ContentError);
   EXPECT_EQ(engine->Resources().TryLoad<engine::Template>("../etc/passwd"), nullptr);
+  // An absolute path would reach outside the content folders.
+  content.Write("Prefabs/Outside.json", R"({"name": "Outside"})");
+  EXPECT_EQ(engine->Resources().TryLoad<engine::Template>((content.Path() / "Prefabs/Outside").string()), nullptr);
 }
 
 TEST_F(TemplateTest, LoadAllReadsAFolderInNameOrder) {
