@@ -1,0 +1,142 @@
+#include "game/app/Autoplay.h"
+
+#include <spdlog/spdlog.h>
+
+#include "engine/input/InputSystem.h"
+#include "game/core/EventPayload.h"
+
+bool Autoplay::ParseMode(const std::string& text, Mode& out) {
+  if (text == "win") out = Mode::Win;
+  else if (text == "lose") out = Mode::Lose;
+  else if (text == "idle") out = Mode::Idle;
+  else if (text == "random") out = Mode::Random;
+  else return false;
+  return true;
+}
+
+Autoplay::Autoplay(engine::InputSystem& input, Mode mode, uint64_t seed, Eyes eyes)
+    : _input(input), _mode(mode), _rng(static_cast<std::mt19937::result_type>(seed * 2654435761u + 17)),
+      _eyes(std::move(eyes)) {}
+
+float Autoplay::ReactionTime() {
+  // People answer a light change in about a quarter of a second, a little more or less.
+  return std::uniform_real_distribution<float>(0.2f, 0.3f)(_rng);
+}
+
+void Autoplay::Notice(CustomEventType type, const EventPayload* payload) {
+  switch (type) {
+    case CustomEventType::OnSettings:
+      if (payload && payload->Find<bool>("canMove")) _canStart = payload->GetBool("canMove");
+      break;
+    case CustomEventType::OnGameplayStart:
+      _phase = Phase::Playing;
+      _lastRed = true;
+      _sinceLightChange = 0;
+      break;
+    case CustomEventType::OnWin:
+    case CustomEventType::OnLose:
+      _phase = Phase::Result;
+      _resultWait = 0;
+      _canStart = false;
+      if (_held) Release();
+      break;
+    default:
+      break;
+  }
+}
+
+void Autoplay::Press() {
+  _input.PressPointer(engine::PointerSource::Mouse, _eyes.screenCentre);
+  _held = true;
+  _holdTime = 0;
+}
+
+void Autoplay::Release() {
+  _input.ReleasePointer(engine::PointerSource::Mouse, _eyes.screenCentre);
+  _held = false;
+  _restTime = 0;
+}
+
+bool Autoplay::ClickButton(const char* name) {
+  glm::vec2 at;
+  if (!_eyes.findButton || !_eyes.findButton(name, at)) return false;
+  _input.PressPointer(engine::PointerSource::Mouse, at);
+  _eyes.screenCentre = at;
+  _tapDown = true;
+  return true;
+}
+
+void Autoplay::EndFrame(float dt) {
+  if (_tapDown) {
+    // A click is a press in one frame and a release in the next, on the same spot.
+    _input.ReleasePointer(engine::PointerSource::Mouse, _eyes.screenCentre);
+    _tapDown = false;
+    return;
+  }
+  switch (_phase) {
+    case Phase::WaitingForStart:
+      if (_canStart) {
+        if (!ClickButton("StartButton")) {
+          _input.PressPointer(engine::PointerSource::Mouse, _eyes.screenCentre);
+          _tapDown = true;
+        }
+        _phase = Phase::Tapping;
+      }
+      break;
+    case Phase::Tapping:
+      // The tap went in; if the screen did not take it (the panel was still open), try again.
+      _phase = Phase::WaitingForStart;
+      break;
+    case Phase::Playing:
+      PlayFrame(dt);
+      break;
+    case Phase::Result:
+      _resultWait += dt;
+      // Look at the result for a moment before going on, as a person would.
+      if (_wantAnother && _resultWait > 1.5f) {
+        if (ClickButton("NextButton") || ClickButton("RetryButton")) {
+          _wantAnother = false;
+          _phase = Phase::WaitingForStart;
+        }
+      }
+      break;
+  }
+}
+
+void Autoplay::PlayFrame(float dt) {
+  if (_held) _holdTime += dt;
+  else _restTime += dt;
+  bool red = _eyes.lightIsRed ? _eyes.lightIsRed() : false;
+  if (red != _lastRed) {
+    _lastRed = red;
+    _sinceLightChange = 0;
+    _reaction = ReactionTime();
+  } else {
+    _sinceLightChange += dt;
+  }
+  bool reacted = _sinceLightChange >= _reaction;
+
+  switch (_mode) {
+    case Mode::Idle:
+      return;
+    case Mode::Random:
+      _randomTimer -= dt;
+      if (_randomTimer <= 0) {
+        _randomTimer = std::uniform_real_distribution<float>(0.2f, 2.f)(_rng);
+        if (_held) Release();
+        else Press();
+      }
+      return;
+    case Mode::Lose:
+      if (!_held && (!red ? reacted : true)) Press();
+      return;
+    case Mode::Win:
+      if (red) {
+        if (_held && reacted) Release();
+        return;
+      }
+      if (_held && _holdTime >= _maxHold) Release();
+      else if (!_held && reacted && _restTime >= 0.35f) Press();
+      return;
+  }
+}
