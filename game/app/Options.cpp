@@ -19,7 +19,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   app.add_option("--content", o.contentDir, "folder of the authored content");
   app.add_option("--summary", o.summaryFile, "write a JSON summary of the run to this file");
   app.add_option("--screenshot", o.screenshotFile, "write a PNG of frame --at-frame to this file and exit");
-  app.add_option("--at-frame", o.atFrame, "frame of the screenshot");
+  app.add_option("--at-frame", o.atFrame, "frame of the screenshot (default 1)")->check(CLI::PositiveNumber);
   app.add_option("--scene", o.scene, "open this scene (for example Sandbox) instead of the start-up scene");
   app.add_option("--analytics-endpoint", o.analyticsEndpoint, "upload analytics events to this HTTP(S) address");
   app.add_flag("--validate-content", o.validateContent, "check every scene, template and data asset, then exit");

@@ -1,0 +1,332 @@
+#include "engine/render/Canvas2D.h"
+
+#include "engine/render/Shader.h"
+
+#include <epoxy/gl.h>
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstddef>
+
+namespace engine {
+
+namespace {
+
+constexpr float ModeShape = 0.0f;
+constexpr float ModeShadow = 1.0f;
+constexpr float ModeText = 2.0f;
+
+constexpr const char* CanvasVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aBorderColor;
+layout(location = 5) in vec2 aHalfSize;
+layout(location = 6) in vec4 aParams;
+layout(location = 7) in float aFillLimit;
+uniform vec2 uCanvasSize;
+out vec2 vLocal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vBorderColor;
+out vec2 vHalfSize;
+out vec4 vParams;
+out float vFillLimit;
+void main() {
+  vLocal = aLocal;
+  vUv = aUv;
+  vColor = aColor;
+  vBorderColor = aBorderColor;
+  vHalfSize = aHalfSize;
+  vParams = aParams;
+  vFillLimit = aFillLimit;
+  gl_Position = vec4(2.0 * aPosition.x / uCanvasSize.x - 1.0, 1.0 - 2.0 * aPosition.y / uCanvasSize.y, 0.0, 1.0);
+}
+)";
+
+constexpr const char* CanvasFragment = R"(#version 330 core
+in vec2 vLocal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vBorderColor;
+in vec2 vHalfSize;
+in vec4 vParams;
+in float vFillLimit;
+uniform sampler2D uTexture;
+uniform float uSdfEdge;
+out vec4 outColor;
+float RoundBox(vec2 p, vec2 halfSize, float radius) {
+  vec2 q = abs(p) - halfSize + radius;
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+}
+void main() {
+  int mode = int(vParams.w + 0.5);
+  if (mode == 2) {
+    float s = texture(uTexture, vUv).a;
+    float w = max(fwidth(s) * 0.7, 1e-4);
+    float fill = smoothstep(uSdfEdge - w, uSdfEdge + w, s);
+    if (vParams.x <= 0.0) {
+      outColor = vec4(vColor.rgb, vColor.a * fill);
+    } else {
+      float edge = uSdfEdge - vParams.x;
+      float outline = smoothstep(edge - w, edge + w, s);
+      outColor = vec4(mix(vBorderColor.rgb, vColor.rgb, fill), mix(vBorderColor.a * outline, vColor.a, fill));
+    }
+  } else if (mode == 1) {
+    float d = RoundBox(vLocal, vHalfSize, vParams.x);
+    float blur = max(vParams.z, 1e-3);
+    outColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(-blur, blur, d)));
+  } else {
+    float d = RoundBox(vLocal, vHalfSize, vParams.x);
+    float w = max(fwidth(d), 1e-3);
+    float coverage = clamp(0.5 - d / w, 0.0, 1.0);
+    coverage *= clamp(0.5 + (vFillLimit - vLocal.x) / max(fwidth(vLocal.x), 1e-3), 0.0, 1.0);
+    vec4 color = vColor * texture(uTexture, vUv);
+    if (vParams.y > 0.0) color = mix(vBorderColor, color, clamp(0.5 - (d + vParams.y) / w, 0.0, 1.0));
+    outColor = vec4(color.rgb, color.a * coverage);
+  }
+  if (outColor.a < 0.002) discard;
+}
+)";
+
+std::optional<UiRect> Intersect(const UiRect& a, const UiRect& b) {
+  const glm::vec2 low = glm::max(a.position, b.position);
+  const glm::vec2 high = glm::min(a.position + a.size, b.position + b.size);
+  return UiRect{low, glm::max(high - low, glm::vec2(0.0f))};
+}
+
+bool SameClip(const std::optional<UiRect>& a, const std::optional<UiRect>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  return !a || (a->position == b->position && a->size == b->size);
+}
+
+}  // namespace
+
+Canvas2D::Canvas2D(std::shared_ptr<const Font> font, std::shared_ptr<GpuCache> cache)
+    : _font(std::move(font)), _cache(cache ? std::move(cache) : std::make_shared<GpuCache>()) {
+  assert(_font && "the canvas draws text with a font");
+  _shader = std::make_unique<Shader>("canvas", CanvasVertex, CanvasFragment);
+  _white = std::make_shared<const Texture>(Texture::White());
+  glGenVertexArrays(1, &_vertexArray);
+  glGenBuffers(1, &_vertexBuffer);
+  glBindVertexArray(_vertexArray);
+  glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+  struct Attribute {
+    GLint size;
+    std::size_t offset;
+  };
+  const Attribute attributes[] = {
+      {2, offsetof(Vertex, position)}, {2, offsetof(Vertex, local)},       {2, offsetof(Vertex, uv)},
+      {4, offsetof(Vertex, color)},    {4, offsetof(Vertex, borderColor)}, {2, offsetof(Vertex, halfSize)},
+      {4, offsetof(Vertex, params)},   {1, offsetof(Vertex, fillLimit)},
+  };
+  for (GLuint i = 0; i < std::size(attributes); ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribPointer(i, attributes[i].size, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(attributes[i].offset));
+  }
+  glBindVertexArray(0);
+}
+
+Canvas2D::~Canvas2D() {
+  glDeleteBuffers(1, &_vertexBuffer);
+  glDeleteVertexArrays(1, &_vertexArray);
+}
+
+void Canvas2D::Begin(glm::vec2 canvasSize, glm::ivec2 viewportPixels) {
+  assert(!_inFrame && "End before the next Begin");
+  _inFrame = true;
+  _canvasSize = glm::max(canvasSize, glm::vec2(1.0f));
+  _viewport = viewportPixels;
+  _order = 0;
+  _clips.clear();
+  _vertices.clear();
+  _commands.clear();
+}
+
+void Canvas2D::PushClip(const UiRect& rect) {
+  _clips.push_back(_clips.empty() ? rect : *Intersect(_clips.back(), rect));
+}
+
+void Canvas2D::PopClip() {
+  assert(!_clips.empty() && "PopClip matches a PushClip");
+  _clips.pop_back();
+}
+
+void Canvas2D::AddQuad(const std::shared_ptr<const Texture>& texture, const Vertex (&corners)[4]) {
+  std::optional<UiRect> clip;
+  if (!_clips.empty()) clip = _clips.back();
+  // Consecutive quads with the same order, clip and picture stay neighbours after the
+  // stable sort, so they can share one command (and one draw).
+  if (_commands.empty() || _commands.back().order != _order || _commands.back().texture != texture ||
+      !SameClip(_commands.back().clip, clip) ||
+      _commands.back().firstVertex + _commands.back().vertexCount != _vertices.size()) {
+    _commands.push_back({_order, _commands.size(), clip, texture, _vertices.size(), 0});
+  }
+  for (const int i : {0, 1, 2, 0, 2, 3}) _vertices.push_back(corners[i]);
+  _commands.back().vertexCount += 6;
+}
+
+void Canvas2D::Rotate(Vertex (&corners)[4], glm::vec2 pivot, float rotation) const {
+  if (rotation == 0.0f) return;
+  const float c = std::cos(rotation);
+  const float s = std::sin(rotation);
+  for (Vertex& corner : corners) {
+    const glm::vec2 d = corner.position - pivot;
+    corner.position = pivot + glm::vec2(c * d.x - s * d.y, s * d.x + c * d.y);
+  }
+}
+
+void Canvas2D::DrawRect(const UiRect& rect, const UiStyle& style) {
+  assert(_inFrame && "draw between Begin and End");
+  if (rect.size.x <= 0.0f || rect.size.y <= 0.0f) return;
+  const glm::vec2 half = rect.size * 0.5f;
+  const glm::vec2 centre = rect.position + half;
+  const glm::vec2 pivot = rect.position + style.pivot * rect.size;
+  const float radius = std::clamp(style.cornerRadius, 0.0f, std::min(half.x, half.y));
+  const float fill = std::clamp(style.fillAmount, 0.0f, 1.0f);
+  if (fill <= 0.0f) return;
+
+  if (style.shadowBlur > 0.0f && style.shadowColor.a > 0.0f) {
+    const glm::vec2 grown = half + glm::vec2(style.shadowBlur);
+    const glm::vec2 at = centre + style.shadowOffset;
+    Vertex corners[4];
+    const glm::vec2 signs[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int i = 0; i < 4; ++i) {
+      corners[i] = {at + signs[i] * grown, signs[i] * grown, {0.5f, 0.5f}, style.shadowColor, glm::vec4(0.0f), half,
+                    {radius, 0.0f, style.shadowBlur, ModeShadow}, 1e9f};
+    }
+    Rotate(corners, pivot + style.shadowOffset, style.rotation);
+    AddQuad(_white, corners);
+  }
+
+  const glm::vec2 signs[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  const glm::vec2 uvs[4] = {{style.uv.x, style.uv.y}, {style.uv.z, style.uv.y}, {style.uv.z, style.uv.w},
+                            {style.uv.x, style.uv.w}};
+  Vertex corners[4];
+  for (int i = 0; i < 4; ++i) {
+    corners[i] = {centre + signs[i] * half, signs[i] * half, uvs[i], style.color, style.borderColor, half,
+                  {radius, std::max(style.borderWidth, 0.0f), 0.0f, ModeShape}, -half.x + 2.0f * half.x * fill};
+  }
+  Rotate(corners, pivot, style.rotation);
+  AddQuad(style.texture ? style.texture : _white, corners);
+}
+
+void Canvas2D::DrawCircle(glm::vec2 centre, float radius, UiStyle style) {
+  style.cornerRadius = radius;
+  DrawRect({centre - glm::vec2(radius), glm::vec2(2.0f * radius)}, style);
+}
+
+void Canvas2D::AddGlyphs(const Font::TextLayout& layout, const UiRect& box, const TextStyle& style, glm::vec2 offset,
+                         glm::vec4 color, float outline) {
+  const float k = style.size / Font::BakeSize;
+  float top = 0.0f;
+  if (style.verticalAlign == VerticalAlign::Middle) top = 0.5f * (box.size.y - layout.size.y);
+  if (style.verticalAlign == VerticalAlign::Bottom) top = box.size.y - layout.size.y;
+  const glm::vec2 pivot = box.position + style.pivot * box.size;
+  const std::shared_ptr<const Texture>& atlas = _font->Atlas();
+  for (const Font::PlacedGlyph& placed : layout.glyphs) {
+    const Font::AtlasGlyph& glyph = _font->Glyph(placed.codepoint);
+    if (glyph.size.x <= 0.0f || glyph.size.y <= 0.0f) continue;
+    const float lineWidth = layout.lineWidths[static_cast<std::size_t>(placed.line)];
+    float left = 0.0f;
+    if (style.align == TextAlign::Center) left = 0.5f * (box.size.x - lineWidth);
+    if (style.align == TextAlign::Right) left = box.size.x - lineWidth;
+    const glm::vec2 low = box.position + offset + glm::vec2(left, top) + placed.pen + glyph.offset * k;
+    const glm::vec2 high = low + glyph.size * k;
+    const glm::vec2 positions[4] = {low, {high.x, low.y}, high, {low.x, high.y}};
+    const glm::vec2 uvs[4] = {glyph.uvMin, {glyph.uvMax.x, glyph.uvMin.y}, glyph.uvMax, {glyph.uvMin.x, glyph.uvMax.y}};
+    Vertex corners[4];
+    for (int i = 0; i < 4; ++i) {
+      corners[i] = {positions[i], glm::vec2(0.0f), uvs[i], color, style.outlineColor, glm::vec2(0.0f),
+                    {outline, 0.0f, 0.0f, ModeText}, 1e9f};
+    }
+    Rotate(corners, pivot + offset, style.rotation);
+    AddQuad(atlas, corners);
+  }
+}
+
+void Canvas2D::DrawText(std::string_view text, const UiRect& box, const TextStyle& style) {
+  assert(_inFrame && "draw between Begin and End");
+  if (text.empty() || style.size <= 0.0f) return;
+  const Font::TextLayout layout = _font->Layout(text, style.size);
+  // Outline width in distance-field units; the field reaches SdfPadding atlas pixels out.
+  const float outline = std::min(std::max(style.outlineWidth, 0.0f) * Font::BakeSize / style.size * Font::SdfPerPixel,
+                                 Font::SdfEdge * 0.9f);
+  if (style.shadowOffset != glm::vec2(0.0f) && style.shadowColor.a > 0.0f) {
+    TextStyle shadow = style;
+    shadow.outlineColor = style.shadowColor;
+    AddGlyphs(layout, box, shadow, style.shadowOffset, style.shadowColor, outline);
+  }
+  AddGlyphs(layout, box, style, glm::vec2(0.0f), style.color, outline);
+}
+
+void Canvas2D::End() {
+  assert(_inFrame && "Begin first");
+  _inFrame = false;
+  _drawCalls = 0;
+  std::stable_sort(_commands.begin(), _commands.end(),
+                   [](const Command& a, const Command& b) { return a.order < b.order; });
+  _upload.clear();
+  for (const Command& command : _commands) {
+    _upload.insert(_upload.end(), _vertices.begin() + static_cast<std::ptrdiff_t>(command.firstVertex),
+                   _vertices.begin() + static_cast<std::ptrdiff_t>(command.firstVertex + command.vertexCount));
+  }
+  if (_upload.empty()) return;
+
+  glViewport(0, 0, _viewport.x, _viewport.y);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  _shader->Use();
+  _shader->Set("uCanvasSize", _canvasSize);
+  _shader->Set("uTexture", 0);
+  _shader->Set("uSdfEdge", Font::SdfEdge);
+  glBindVertexArray(_vertexArray);
+  glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_upload.size() * sizeof(Vertex)), _upload.data(), GL_STREAM_DRAW);
+  glActiveTexture(GL_TEXTURE0);
+
+  const glm::vec2 scale = glm::vec2(_viewport) / _canvasSize;
+  std::size_t first = 0;
+  std::size_t index = 0;
+  while (index < _commands.size()) {
+    // Join neighbours that share a picture and a clip into one draw.
+    const Command& head = _commands[index];
+    std::size_t count = 0;
+    while (index < _commands.size() && _commands[index].texture == head.texture &&
+           SameClip(_commands[index].clip, head.clip)) {
+      count += _commands[index].vertexCount;
+      ++index;
+    }
+    if (head.clip) {
+      glEnable(GL_SCISSOR_TEST);
+      const glm::vec2 low = head.clip->position * scale;
+      const glm::vec2 size = head.clip->size * scale;
+      glScissor(static_cast<GLint>(std::floor(low.x)), static_cast<GLint>(std::floor(_viewport.y - low.y - size.y)),
+                static_cast<GLsizei>(std::ceil(size.x)), static_cast<GLsizei>(std::ceil(size.y)));
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    glBindTexture(GL_TEXTURE_2D, _cache->Get(head.texture));
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
+    ++_drawCalls;
+    first += count;
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glBindVertexArray(0);
+  _commands.clear();
+  _cache->Sweep();
+}
+
+}  // namespace engine

@@ -1,0 +1,127 @@
+#pragma once
+// Draws the 2D interface over the 3D view, in window pixel coordinates (origin top
+// left, y down): solid or textured quads, rounded rectangles and circles with smooth
+// edges, borders and soft drop shadows (a signed distance in the fragment shader),
+// horizontal fill, rotation about a pivot, and text from a Font's distance-field
+// atlas with outline or shadow. Begin, draw in any order, End: commands are drawn by
+// their order value (SetOrder), equal orders in submission order, each clipped by the
+// clip rectangle current when it was submitted. Needs the GL context current.
+
+#include "engine/render/Font.h"
+#include "engine/render/GpuCache.h"
+#include "engine/render/Texture.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Shader;
+
+struct UiRect {
+  glm::vec2 position{0.0f};  // top-left, window pixels
+  glm::vec2 size{0.0f};      // pixels
+};
+
+struct UiStyle {
+  glm::vec4 color{1.0f};                     // RGBA 0..1; multiplies the texture
+  std::shared_ptr<const Texture> texture;    // none: solid colour
+  glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};      // u0, v0 (top-left), u1, v1 of the texture
+  float cornerRadius = 0.0f;                 // pixels, clamped to half the smaller side
+  float borderWidth = 0.0f;                  // pixels, inside the edge
+  glm::vec4 borderColor{0.0f, 0.0f, 0.0f, 1.0f};
+  float shadowBlur = 0.0f;                   // pixels of softness; 0 draws no shadow
+  glm::vec2 shadowOffset{0.0f, 6.0f};        // pixels
+  glm::vec4 shadowColor{0.0f, 0.0f, 0.0f, 0.35f};
+  float fillAmount = 1.0f;                   // 0..1, the part drawn from the left edge
+  float rotation = 0.0f;                     // radians, clockwise on screen
+  glm::vec2 pivot{0.5f, 0.5f};               // rotation centre within the rect, 0..1 from top-left
+};
+
+enum class TextAlign { Left, Center, Right };
+enum class VerticalAlign { Top, Middle, Bottom };
+
+struct TextStyle {
+  float size = 40.0f;                        // pixel height of a line
+  glm::vec4 color{1.0f};
+  TextAlign align = TextAlign::Center;
+  VerticalAlign verticalAlign = VerticalAlign::Middle;
+  float outlineWidth = 0.0f;                 // pixels; at most about size / 6
+  glm::vec4 outlineColor{0.10f, 0.08f, 0.12f, 1.0f};
+  glm::vec2 shadowOffset{0.0f, 0.0f};        // pixels; zero draws no shadow
+  glm::vec4 shadowColor{0.0f, 0.0f, 0.0f, 0.45f};
+  float rotation = 0.0f;                     // radians, clockwise, about the box's pivot
+  glm::vec2 pivot{0.5f, 0.5f};
+};
+
+class Canvas2D {
+ public:
+  explicit Canvas2D(std::shared_ptr<const Font> font, std::shared_ptr<GpuCache> cache = nullptr);
+  ~Canvas2D();
+  Canvas2D(const Canvas2D&) = delete;
+  Canvas2D& operator=(const Canvas2D&) = delete;
+
+  // `canvasSize` is the window size in pixels; it is stretched over the viewport.
+  void Begin(glm::vec2 canvasSize, glm::ivec2 viewportPixels);
+  void SetOrder(int order) { _order = order; }
+  int Order() const { return _order; }
+  void PushClip(const UiRect& rect);  // intersects with the current clip
+  void PopClip();
+
+  void DrawRect(const UiRect& rect, const UiStyle& style);
+  void DrawCircle(glm::vec2 centre, float radius, UiStyle style);
+  // Lays the text out in `box` by the style's alignment; lines break only at '\n'.
+  void DrawText(std::string_view text, const UiRect& box, const TextStyle& style);
+  void End();
+
+  const Font& GetFont() const { return *_font; }
+  int DrawCalls() const { return _drawCalls; }  // of the last End
+
+ private:
+  struct Vertex {
+    glm::vec2 position;     // canvas pixels
+    glm::vec2 local;        // pixels from the shape's centre, before rotation
+    glm::vec2 uv;
+    glm::vec4 color;
+    glm::vec4 borderColor;  // the outline colour for text
+    glm::vec2 halfSize;
+    glm::vec4 params;       // shape: radius, border, blur, mode; text: outline, 0, 0, mode
+    float fillLimit;        // local x beyond which nothing is drawn
+  };
+  struct Command {
+    int order;
+    std::size_t sequence;
+    std::optional<UiRect> clip;
+    std::shared_ptr<const Texture> texture;
+    std::size_t firstVertex;
+    std::size_t vertexCount;
+  };
+  void AddQuad(const std::shared_ptr<const Texture>& texture, const Vertex (&corners)[4]);
+  void Rotate(Vertex (&corners)[4], glm::vec2 pivot, float rotation) const;
+  void AddGlyphs(const Font::TextLayout& layout, const UiRect& box, const TextStyle& style, glm::vec2 offset,
+                 glm::vec4 color, float outline);
+
+  std::shared_ptr<const Font> _font;
+  std::shared_ptr<GpuCache> _cache;
+  std::unique_ptr<Shader> _shader;
+  std::shared_ptr<const Texture> _white;
+  unsigned _vertexArray = 0;
+  unsigned _vertexBuffer = 0;
+
+  glm::vec2 _canvasSize{0.0f};
+  glm::ivec2 _viewport{0};
+  int _order = 0;
+  std::vector<UiRect> _clips;
+  std::vector<Vertex> _vertices;  // as submitted
+  std::vector<Vertex> _upload;    // in drawing order
+  std::vector<Command> _commands;
+  int _drawCalls = 0;
+  bool _inFrame = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,109 @@
+#include "engine/render/DrawList.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <functional>
+
+namespace engine {
+
+float FogSettings::Factor(float distance, float amount) const {
+  if (!enabled) return 0.0f;
+  const float span = std::max(end - start, 1e-4f);
+  return std::clamp((distance - start) / span, 0.0f, 1.0f) * amount;
+}
+
+std::size_t DrawList::KeyHash::operator()(const Key& k) const noexcept {
+  const std::size_t a = std::hash<const void*>{}(k.mesh);
+  const std::size_t b = std::hash<const void*>{}(k.material);
+  return a ^ (b + 0x9e3779b97f4a7c15ull + (a << 6) + (a >> 2));
+}
+
+void DrawList::Begin(glm::vec3 cameraPosition) {
+  _cameraPosition = cameraPosition;
+  // Keep the batches that were drawn last frame (and their instance storage); drop the rest.
+  const bool stale = std::any_of(_opaque.begin(), _opaque.end(), [](const MeshBatch& b) { return b.instances.empty(); });
+  if (stale) {
+    std::erase_if(_opaque, [](const MeshBatch& b) { return b.instances.empty(); });
+    _opaqueIndex.clear();
+    for (std::size_t i = 0; i < _opaque.size(); ++i)
+      _opaqueIndex.emplace(Key{_opaque[i].mesh.get(), _opaque[i].material.get()}, i);
+  }
+  for (MeshBatch& batch : _opaque) batch.instances.clear();
+  _blended.clear();
+  _shadows.clear();
+  _decals.clear();
+  _billboards.clear();
+  _trailVertices.clear();
+  _trails.clear();
+}
+
+void DrawList::AddMesh(const std::shared_ptr<const Mesh>& mesh, const std::shared_ptr<const Material>& material,
+                       const glm::mat4& model, glm::vec4 tint) {
+  if (!mesh || !material || mesh->Indices().empty()) return;
+  if (material->IsTransparent() || tint.a < 0.999f) {
+    const glm::vec3 origin{model[3]};
+    const glm::vec3 d = origin - _cameraPosition;
+    _blended.push_back({mesh, material, {model, tint}, glm::dot(d, d), 0});
+    return;
+  }
+  const Key key{mesh.get(), material.get()};
+  auto it = _opaqueIndex.find(key);
+  if (it == _opaqueIndex.end()) {
+    it = _opaqueIndex.emplace(key, _opaque.size()).first;
+    _opaque.push_back({mesh, material, {}, 0});
+  }
+  _opaque[it->second].instances.push_back({model, tint});
+}
+
+void DrawList::AddShadow(const glm::mat4& model, glm::vec4 color) { _shadows.push_back({model, color}); }
+
+void DrawList::AddSprite(const std::shared_ptr<const Texture>& texture, const glm::mat4& model, glm::vec4 tint,
+                         SpriteFacing facing) {
+  if (!texture) return;
+  (facing == SpriteFacing::Camera ? _billboards : _decals).push_back({texture, facing, {model, tint}});
+}
+
+void DrawList::AddTrailStrip(const TrailVertex* vertices, std::size_t count) {
+  if (count < 4) return;
+  const int first = static_cast<int>(_trailVertices.size());
+  _trailVertices.insert(_trailVertices.end(), vertices, vertices + count);
+  _trails.push_back({first, static_cast<int>(count)});
+}
+
+void DrawList::GroupSprites(const std::vector<SpriteItem>& items, std::vector<SpriteRun>& runs) {
+  runs.clear();
+  // Consecutive sprites of one picture and facing share a draw; order between runs is kept.
+  for (const SpriteItem& item : items) {
+    if (runs.empty() || runs.back().texture != item.texture || runs.back().facing != item.facing)
+      runs.push_back({item.texture, item.facing, _instances.size(), 0});
+    _instances.push_back(item.instance);
+    ++runs.back().count;
+  }
+}
+
+void DrawList::Finish() {
+  std::stable_sort(_blended.begin(), _blended.end(),
+                   [](const BlendedMesh& a, const BlendedMesh& b) { return a.distance2 > b.distance2; });
+  _instances.clear();
+  for (MeshBatch& batch : _opaque) {
+    batch.first = _instances.size();
+    _instances.insert(_instances.end(), batch.instances.begin(), batch.instances.end());
+  }
+  for (BlendedMesh& item : _blended) {
+    item.first = _instances.size();
+    _instances.push_back(item.instance);
+  }
+  _shadowFirst = _instances.size();
+  _instances.insert(_instances.end(), _shadows.begin(), _shadows.end());
+  GroupSprites(_decals, _decalRuns);
+  GroupSprites(_billboards, _billboardRuns);
+}
+
+std::size_t DrawList::OpaqueInstanceCount() const {
+  std::size_t n = 0;
+  for (const MeshBatch& batch : _opaque) n += batch.instances.size();
+  return n;
+}
+
+}  // namespace engine

@@ -1,0 +1,150 @@
+#pragma once
+// One frame's drawing, sorted for the GPU but free of GL, so its batching can be
+// checked without a context. Opaque meshes are grouped by (mesh, material) into
+// instanced batches that persist from frame to frame, so a steady scene submits
+// without heap allocation; blended meshes are sorted far to near; sprites are grouped
+// by picture in submission order. Finish lays every instance out in drawing order for
+// one upload.
+
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+// Linear fog by distance from the camera, per fragment. The same sum runs in the shaders.
+struct FogSettings {
+  glm::vec3 color{0.96f, 0.87f, 0.72f};  // toward the horizon; a material's _FogColor wins for its objects
+  float start = 25.0f;                   // units from the camera where fog begins
+  float end = 110.0f;                    // units where it is complete
+  bool enabled = true;
+
+  // 0 (clear) to 1 (all fog) at `distance` units, scaled by a material's _FogAmount.
+  float Factor(float distance, float amount = 1.0f) const;
+};
+
+// Balanced so a top face in full sun shows about its material's own colour: the sun
+// at 50 degrees gives about 0.58 x 0.77 and the ambient 0.5 x 1.1 (tops catch the most
+// sky). Brighter sums clip, and clipped colours wash out toward yellow and white.
+struct LightSettings {
+  glm::vec3 direction{-0.35f, -0.85f, 0.40f};  // the way the light travels; normalised on use
+  glm::vec3 color{0.58f, 0.54f, 0.46f};        // warm sun
+  glm::vec3 ambient{0.50f, 0.50f, 0.55f};      // slightly cool fill, so shade is not muddy
+};
+
+struct CameraView {
+  glm::mat4 view{1.0f};        // world to camera
+  glm::mat4 projection{1.0f};  // camera to clip
+};
+
+// How a sprite's quad (1x1, centred, picture upright) is placed by its model matrix.
+enum class SpriteFacing : std::uint8_t {
+  Ground,  // lying flat, facing +Y, before the model matrix: splashes
+  Camera,  // facing the camera; the model gives the centre and the x/y scale
+  Model,   // the quad's own plane (XY, facing +Z) through the model matrix
+};
+
+struct InstanceData {
+  glm::mat4 model;
+  glm::vec4 color;  // multiplies the material's _Color
+};
+
+struct TrailVertex {
+  glm::vec3 position;
+  glm::vec4 color;
+};
+
+class DrawList {
+ public:
+  struct MeshBatch {
+    std::shared_ptr<const Mesh> mesh;
+    std::shared_ptr<const Material> material;
+    std::vector<InstanceData> instances;
+    std::size_t first = 0;  // index of the first instance in Instances(), set by Finish
+  };
+  struct BlendedMesh {
+    std::shared_ptr<const Mesh> mesh;
+    std::shared_ptr<const Material> material;
+    InstanceData instance;
+    float distance2 = 0.0f;  // squared distance of its origin from the camera
+    std::size_t first = 0;
+  };
+  struct SpriteRun {
+    std::shared_ptr<const Texture> texture;
+    SpriteFacing facing = SpriteFacing::Ground;
+    std::size_t first = 0;  // into Instances()
+    std::size_t count = 0;
+  };
+  struct TrailStrip {
+    int first = 0;  // into TrailVertices()
+    int count = 0;
+  };
+
+  // Starts a frame seen from `cameraPosition`. Batches that got nothing last frame are
+  // let go, so meshes and materials nobody draws any more can be freed.
+  void Begin(glm::vec3 cameraPosition);
+  // Opaque unless the material or the tint has alpha below 1.
+  void AddMesh(const std::shared_ptr<const Mesh>& mesh, const std::shared_ptr<const Material>& material,
+               const glm::mat4& model, glm::vec4 tint = glm::vec4(1.0f));
+  void AddShadow(const glm::mat4& model, glm::vec4 color);
+  void AddSprite(const std::shared_ptr<const Texture>& texture, const glm::mat4& model, glm::vec4 tint,
+                 SpriteFacing facing);
+  // A triangle strip; at least 4 vertices make a visible ribbon.
+  void AddTrailStrip(const TrailVertex* vertices, std::size_t count);
+  // Sorts the blended meshes and lays every instance out in drawing order.
+  void Finish();
+
+  // Batches in first-submission order; some may be empty this frame.
+  const std::vector<MeshBatch>& Opaque() const { return _opaque; }
+  const std::vector<BlendedMesh>& Blended() const { return _blended; }  // far to near after Finish
+  std::size_t ShadowFirst() const { return _shadowFirst; }
+  std::size_t ShadowCount() const { return _shadows.size(); }
+  const std::vector<SpriteRun>& Decals() const { return _decalRuns; }      // ground and model-facing
+  const std::vector<SpriteRun>& Billboards() const { return _billboardRuns; }
+  const std::vector<TrailVertex>& TrailVertices() const { return _trailVertices; }
+  const std::vector<TrailStrip>& Trails() const { return _trails; }
+  const std::vector<InstanceData>& Instances() const { return _instances; }
+  std::size_t OpaqueInstanceCount() const;
+
+ private:
+  struct Key {
+    const Mesh* mesh;
+    const Material* material;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const noexcept;
+  };
+  struct SpriteItem {
+    std::shared_ptr<const Texture> texture;
+    SpriteFacing facing;
+    InstanceData instance;
+  };
+  void GroupSprites(const std::vector<SpriteItem>& items, std::vector<SpriteRun>& runs);
+
+  glm::vec3 _cameraPosition{0.0f};
+  std::vector<MeshBatch> _opaque;
+  std::unordered_map<Key, std::size_t, KeyHash> _opaqueIndex;
+  std::vector<BlendedMesh> _blended;
+  std::vector<InstanceData> _shadows;
+  std::vector<SpriteItem> _decals;
+  std::vector<SpriteItem> _billboards;
+  std::vector<SpriteRun> _decalRuns;
+  std::vector<SpriteRun> _billboardRuns;
+  std::vector<TrailVertex> _trailVertices;
+  std::vector<TrailStrip> _trails;
+  std::vector<InstanceData> _instances;  // the frame's upload, in drawing order
+  std::size_t _shadowFirst = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,225 @@
+#include "engine/render/Font.h"
+
+#include <spdlog/spdlog.h>
+#include <stb/stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+namespace engine {
+
+namespace {
+
+// The characters the atlas holds: printable ASCII and Latin-1.
+bool InAtlasRange(char32_t codepoint) {
+  return (codepoint >= 32 && codepoint <= 126) || (codepoint >= 160 && codepoint <= 255);
+}
+
+constexpr int AtlasWidth = 1024;  // pixels
+
+}  // namespace
+
+struct Font::Info {
+  stbtt_fontinfo font{};
+};
+
+std::u32string DecodeUtf8(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    int length = 0;
+    char32_t codepoint = 0;
+    if (lead < 0x80) {
+      length = 1;
+      codepoint = lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+      length = 2;
+      codepoint = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+      length = 3;
+      codepoint = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+      length = 4;
+      codepoint = lead & 0x07;
+    }
+    bool valid = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
+    for (int k = 1; valid && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+      if ((next & 0xC0) != 0x80) {
+        valid = false;
+      } else {
+        codepoint = (codepoint << 6) | (next & 0x3F);
+      }
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not characters.
+    static constexpr char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (valid && (codepoint < minimum[length] || codepoint > 0x10FFFF || (codepoint >= 0xD800 && codepoint <= 0xDFFF))) {
+      valid = false;
+    }
+    if (valid) {
+      out.push_back(codepoint);
+      i += static_cast<std::size_t>(length);
+    } else {
+      out.push_back(0xFFFD);
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::shared_ptr<Font> Font::Load(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    spdlog::error("render: font {} cannot be opened", path.string());
+    return nullptr;
+  }
+  std::vector<unsigned char> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::shared_ptr<Font> font = FromMemory(std::move(data));
+  if (!font) spdlog::error("render: font {} is not a usable TrueType font", path.string());
+  return font;
+}
+
+std::shared_ptr<Font> Font::FromMemory(std::vector<unsigned char> data) {
+  if (data.empty()) return nullptr;
+  stbtt_fontinfo probe{};
+  const int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);
+  if (offset < 0 || stbtt_InitFont(&probe, data.data(), offset) == 0) return nullptr;
+  return std::shared_ptr<Font>(new Font(std::move(data), std::make_unique<Info>()));
+}
+
+Font::Font(std::vector<unsigned char> data, std::unique_ptr<Info> info) : _data(std::move(data)), _info(std::move(info)) {
+  stbtt_InitFont(&_info->font, _data.data(), stbtt_GetFontOffsetForIndex(_data.data(), 0));
+  int ascent = 0;
+  int descent = 0;
+  int lineGap = 0;
+  stbtt_GetFontVMetrics(&_info->font, &ascent, &descent, &lineGap);
+  _ascent = static_cast<float>(ascent);
+  _descent = static_cast<float>(descent);
+  _lineGap = static_cast<float>(lineGap);
+}
+
+Font::~Font() = default;
+
+char32_t Font::Drawable(char32_t codepoint) const {
+  if (codepoint == U'\t') return U' ';
+  if (InAtlasRange(codepoint) && stbtt_FindGlyphIndex(&_info->font, static_cast<int>(codepoint)) != 0) return codepoint;
+  return U'?';
+}
+
+float Font::LineHeight(float size) const { return size * (_ascent - _descent + _lineGap) / (_ascent - _descent); }
+
+float Font::Ascent(float size) const { return size * _ascent / (_ascent - _descent); }
+
+Font::TextLayout Font::Layout(std::string_view utf8, float size) const {
+  TextLayout layout;
+  if (utf8.empty() || size <= 0.0f) return layout;
+  const float scale = stbtt_ScaleForPixelHeight(&_info->font, size);
+  const float lineHeight = LineHeight(size);
+  const float ascent = Ascent(size);
+  int line = 0;
+  float pen = 0.0f;
+  char32_t previous = 0;
+  for (const char32_t raw : DecodeUtf8(utf8)) {
+    if (raw == U'\n') {
+      layout.lineWidths.push_back(pen);
+      ++line;
+      pen = 0.0f;
+      previous = 0;
+      continue;
+    }
+    if (raw == U'\r') continue;
+    const char32_t codepoint = Drawable(raw);
+    if (previous != 0) {
+      pen += scale * static_cast<float>(stbtt_GetCodepointKernAdvance(&_info->font, static_cast<int>(previous),
+                                                                      static_cast<int>(codepoint)));
+    }
+    layout.glyphs.push_back({codepoint, {pen, static_cast<float>(line) * lineHeight + ascent}, line});
+    int advance = 0;
+    int bearing = 0;
+    stbtt_GetCodepointHMetrics(&_info->font, static_cast<int>(codepoint), &advance, &bearing);
+    pen += scale * static_cast<float>(advance);
+    previous = codepoint;
+  }
+  layout.lineWidths.push_back(pen);
+  layout.size.x = *std::max_element(layout.lineWidths.begin(), layout.lineWidths.end());
+  layout.size.y = size + static_cast<float>(line) * lineHeight;
+  return layout;
+}
+
+glm::vec2 Font::Measure(std::string_view utf8, float size) const { return Layout(utf8, size).size; }
+
+const std::shared_ptr<const Texture>& Font::Atlas() const {
+  if (!_atlas) BakeAtlas();
+  return _atlas;
+}
+
+const Font::AtlasGlyph& Font::Glyph(char32_t codepoint) const {
+  if (!_atlas) BakeAtlas();
+  auto it = _glyphs.find(codepoint);
+  if (it == _glyphs.end()) it = _glyphs.find(U'?');
+  return it->second;
+}
+
+void Font::BakeAtlas() const {
+  struct Bitmap {
+    char32_t codepoint;
+    unsigned char* pixels;
+    int width, height, xoff, yoff;
+  };
+  const float scale = stbtt_ScaleForPixelHeight(&_info->font, BakeSize);
+  std::vector<Bitmap> bitmaps;
+  for (char32_t codepoint = 32; codepoint <= 255; ++codepoint) {
+    if (!InAtlasRange(codepoint) || Drawable(codepoint) != codepoint) continue;
+    Bitmap bitmap{codepoint, nullptr, 0, 0, 0, 0};
+    bitmap.pixels = stbtt_GetCodepointSDF(&_info->font, scale, static_cast<int>(codepoint), SdfPadding, 128,
+                                          128.0f / static_cast<float>(SdfPadding), &bitmap.width, &bitmap.height,
+                                          &bitmap.xoff, &bitmap.yoff);
+    bitmaps.push_back(bitmap);
+  }
+
+  // Shelf packing, tallest first; a one-pixel gap keeps linear filtering from bleeding.
+  std::vector<std::size_t> order(bitmaps.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return bitmaps[a].height > bitmaps[b].height; });
+  std::vector<glm::ivec2> places(bitmaps.size());
+  int x = 1;
+  int y = 1;
+  int shelf = 0;
+  for (const std::size_t i : order) {
+    if (x + bitmaps[i].width + 1 > AtlasWidth) {
+      x = 1;
+      y += shelf + 1;
+      shelf = 0;
+    }
+    places[i] = {x, y};
+    x += bitmaps[i].width + 1;
+    shelf = std::max(shelf, bitmaps[i].height);
+  }
+  const int height = y + shelf + 1;
+
+  Image image(AtlasWidth, height, {255, 255, 255, 0});
+  _glyphs.clear();
+  for (std::size_t i = 0; i < bitmaps.size(); ++i) {
+    const Bitmap& bitmap = bitmaps[i];
+    for (int row = 0; row < bitmap.height; ++row) {
+      for (int column = 0; column < bitmap.width; ++column) {
+        image.Set(places[i].x + column, places[i].y + row, {255, 255, 255, bitmap.pixels[row * bitmap.width + column]});
+      }
+    }
+    AtlasGlyph glyph;
+    glyph.uvMin = {static_cast<float>(places[i].x) / AtlasWidth, static_cast<float>(places[i].y) / static_cast<float>(height)};
+    glyph.uvMax = {static_cast<float>(places[i].x + bitmap.width) / AtlasWidth,
+                   static_cast<float>(places[i].y + bitmap.height) / static_cast<float>(height)};
+    glyph.offset = {static_cast<float>(bitmap.xoff), static_cast<float>(bitmap.yoff)};
+    glyph.size = {static_cast<float>(bitmap.width), static_cast<float>(bitmap.height)};
+    _glyphs.emplace(bitmap.codepoint, glyph);
+    if (bitmap.pixels != nullptr) stbtt_FreeSDF(bitmap.pixels, nullptr);
+  }
+  _atlas = std::make_shared<const Texture>(std::move(image));
+}
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+#include "engine/render/GpuCache.h"
+
+#include <epoxy/gl.h>
+
+#include <cassert>
+#include <cstddef>
+
+namespace engine {
+
+GpuCache::~GpuCache() {
+  for (auto& [key, entry] : _meshes) Free(entry.buffers);
+  for (auto& [key, entry] : _textures) glDeleteTextures(1, &entry.name);
+}
+
+void GpuCache::Free(MeshBuffers& buffers) {
+  glDeleteVertexArrays(1, &buffers.vertexArray);
+  glDeleteBuffers(1, &buffers.vertexBuffer);
+  glDeleteBuffers(1, &buffers.indexBuffer);
+  buffers = {};
+}
+
+const GpuCache::MeshBuffers& GpuCache::Get(const std::shared_ptr<const Mesh>& mesh) {
+  assert(mesh && "a mesh to draw");
+  auto it = _meshes.find(mesh.get());
+  if (it != _meshes.end() && !it->second.owner.expired()) {
+    glBindVertexArray(it->second.buffers.vertexArray);
+    return it->second.buffers;
+  }
+  if (it != _meshes.end()) {
+    Free(it->second.buffers);
+    _meshes.erase(it);
+  }
+  MeshBuffers buffers;
+  glGenVertexArrays(1, &buffers.vertexArray);
+  glGenBuffers(1, &buffers.vertexBuffer);
+  glGenBuffers(1, &buffers.indexBuffer);
+  glBindVertexArray(buffers.vertexArray);
+  glBindBuffer(GL_ARRAY_BUFFER, buffers.vertexBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->Vertices().size() * sizeof(Vertex)),
+               mesh->Vertices().data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.indexBuffer);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->Indices().size() * sizeof(std::uint32_t)),
+               mesh->Indices().data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+  buffers.indexCount = static_cast<int>(mesh->Indices().size());
+  return _meshes.emplace(mesh.get(), MeshEntry{mesh, buffers}).first->second.buffers;
+}
+
+unsigned GpuCache::Get(const std::shared_ptr<const Texture>& texture) {
+  assert(texture && "a texture to draw");
+  auto it = _textures.find(texture.get());
+  if (it != _textures.end() && !it->second.owner.expired()) return it->second.name;
+  if (it != _textures.end()) {
+    glDeleteTextures(1, &it->second.name);
+    _textures.erase(it);
+  }
+  const Image& image = texture->GetImage();
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.Width(), image.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               image.Pixels().data());
+  const bool linear = texture->GetFilter() == Texture::Filter::Linear;
+  if (linear) glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  _textures.emplace(texture.get(), TextureEntry{texture, name});
+  return name;
+}
+
+void GpuCache::Sweep() {
+  for (auto it = _meshes.begin(); it != _meshes.end();) {
+    if (it->second.owner.expired()) {
+      Free(it->second.buffers);
+      it = _meshes.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = _textures.begin(); it != _textures.end();) {
+    if (it->second.owner.expired()) {
+      glDeleteTextures(1, &it->second.name);
+      it = _textures.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace engine

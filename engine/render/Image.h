@@ -1,0 +1,36 @@
+#pragma once
+// An RGBA8 picture in memory, top row first: what textures are made from and what a
+// screenshot reads back. Knows how to write itself as a PNG.
+
+#include <glm/vec4.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace engine {
+
+class Image {
+ public:
+  Image() = default;
+  // A picture of the given size filled with `fill` (0..255 per channel).
+  Image(int width, int height, glm::u8vec4 fill = {0, 0, 0, 0});
+
+  int Width() const { return _width; }
+  int Height() const { return _height; }
+  bool Empty() const { return _width == 0 || _height == 0; }
+  glm::u8vec4 At(int x, int y) const;
+  void Set(int x, int y, glm::u8vec4 color);
+  const std::vector<std::uint8_t>& Pixels() const { return _pixels; }
+  std::vector<std::uint8_t>& Pixels() { return _pixels; }
+
+  // Writes a PNG; false (and an error in the log) when the file cannot be written.
+  bool WritePng(const std::filesystem::path& path) const;
+
+ private:
+  int _width = 0;                     // pixels
+  int _height = 0;                    // pixels
+  std::vector<std::uint8_t> _pixels;  // width * height * 4, rows top to bottom
+};
+
+}  // namespace engine

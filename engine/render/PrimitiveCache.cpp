@@ -1,0 +1,64 @@
+#include "engine/render/PrimitiveCache.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+namespace engine {
+
+bool TryParseEnum(std::string_view name, PrimitiveKind& out) {
+  static constexpr std::pair<std::string_view, PrimitiveKind> names[] = {
+      {"box", PrimitiveKind::Box},           {"roundedbox", PrimitiveKind::RoundedBox},
+      {"capsule", PrimitiveKind::Capsule},   {"sphere", PrimitiveKind::Sphere},
+      {"cylinder", PrimitiveKind::Cylinder}, {"plane", PrimitiveKind::Plane},
+      {"quad", PrimitiveKind::Quad},
+  };
+  for (const auto& [text, kind] : names)
+    if (text == name) {
+      out = kind;
+      return true;
+    }
+  return false;
+}
+
+Mesh BuildPrimitive(const PrimitiveShape& s) {
+  auto segments = [&](int fallback) { return s.segments > 0 ? s.segments : fallback; };
+  switch (s.kind) {
+    case PrimitiveKind::Box: return Mesh::Box(s.size);
+    case PrimitiveKind::RoundedBox: return Mesh::RoundedBox(s.size, s.cornerRadius, segments(1));
+    case PrimitiveKind::Capsule: return Mesh::Capsule(s.radius, s.height, segments(12), std::max(segments(12) / 4, 2));
+    case PrimitiveKind::Sphere: return Mesh::Sphere(s.radius, segments(12), std::max(segments(12) / 2, 4));
+    case PrimitiveKind::Cylinder: return Mesh::Cylinder(s.radius, s.height, segments(16));
+    case PrimitiveKind::Plane: return Mesh::Plane({s.size.x, s.size.z}, segments(1));
+    case PrimitiveKind::Quad: return Mesh::Quad({s.size.x, s.size.y});
+  }
+  return Mesh::Box(s.size);
+}
+
+std::size_t PrimitiveCache::ShapeHash::operator()(const PrimitiveShape& s) const noexcept {
+  // Every field takes part in equality, so every field feeds the hash.
+  float numbers[6] = {s.size.x, s.size.y, s.size.z, s.cornerRadius, s.radius, s.height};
+  std::size_t h = std::hash<int>{}(static_cast<int>(s.kind) * 1000003 + s.segments);
+  for (float f : numbers) {
+    f += 0.0f;  // -0 and +0 compare equal, so they must hash alike
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    h ^= std::hash<std::uint32_t>{}(bits) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  }
+  return h;
+}
+
+std::shared_ptr<const Mesh> PrimitiveCache::Get(const PrimitiveShape& shape) {
+  auto it = _meshes.find(shape);
+  if (it != _meshes.end())
+    if (auto mesh = it->second.lock()) return mesh;
+  auto mesh = std::make_shared<const Mesh>(BuildPrimitive(shape));
+  _meshes[shape] = mesh;
+  return mesh;
+}
+
+void PrimitiveCache::Prune() {
+  std::erase_if(_meshes, [](const auto& entry) { return entry.second.expired(); });
+}
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#include "engine/render/Window.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+#include <spdlog/spdlog.h>
+
+namespace engine {
+
+std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    spdlog::error("render: no video device: {}", SDL_GetError());
+    return nullptr;
+  }
+  std::unique_ptr<Window> window(new Window());
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window->_window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     settings.size.x, settings.size.y, flags);
+  if (window->_window == nullptr) {
+    spdlog::error("render: cannot create the window: {}", SDL_GetError());
+    return nullptr;
+  }
+  window->_fullscreen = settings.fullscreen;
+  window->_context = SDL_GL_CreateContext(window->_window);
+  if (window->_context == nullptr) {
+    spdlog::error("render: no OpenGL 3.3 core context: {}", SDL_GetError());
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(window->_window, static_cast<SDL_GLContext>(window->_context));
+  // Xvfb and the offscreen driver refuse a swap interval; the frame pacer caps the rate anyway.
+  window->_vsync = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  if (!settings.vsync) SDL_GL_SetSwapInterval(0);
+  spdlog::info("render: OpenGL {} on {}", window->GlVersion(), window->GlRenderer());
+  return window;
+}
+
+Window::~Window() {
+  if (_context != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+  if (_window != nullptr) SDL_DestroyWindow(_window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void Window::SwapBuffers() { SDL_GL_SwapWindow(_window); }
+
+void Window::SetFullscreen(bool fullscreen) {
+  if (fullscreen == _fullscreen) return;
+  if (SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    spdlog::error("render: cannot switch fullscreen: {}", SDL_GetError());
+    return;
+  }
+  _fullscreen = fullscreen;
+}
+
+glm::ivec2 Window::Size() const {
+  glm::ivec2 size{0};
+  SDL_GetWindowSize(_window, &size.x, &size.y);
+  return size;
+}
+
+glm::ivec2 Window::DrawableSize() const {
+  glm::ivec2 size{0};
+  SDL_GL_GetDrawableSize(_window, &size.x, &size.y);
+  return size;
+}
+
+std::string Window::GlVersion() const {
+  const auto* text = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  return text != nullptr ? text : "";
+}
+
+std::string Window::GlRenderer() const {
+  const auto* text = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return text != nullptr ? text : "";
+}
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// The game's SDL2 window with its OpenGL 3.3 core context (functions through
+// libepoxy). Portrait 9:16 by default. Works on X11, under Xvfb and with
+// SDL_VIDEODRIVER=offscreen (EGL). Vsync is asked for where the driver has it; the
+// 60 fps cap itself is the FramePacer's job.
+
+#include <glm/vec2.hpp>
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace engine {
+
+struct WindowSettings {
+  std::string title = "Stoplight Stampede";
+  glm::ivec2 size{540, 960};  // window pixels
+  bool resizable = true;
+  bool fullscreen = false;    // desktop-resolution fullscreen
+  bool vsync = true;
+};
+
+class Window {
+ public:
+  // Opens the window and makes its context current; nullptr (and an error in the
+  // log) when there is no video device or no GL 3.3 core context.
+  static std::unique_ptr<Window> Open(const WindowSettings& settings = {});
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  void SwapBuffers();
+  void SetFullscreen(bool fullscreen);
+  void ToggleFullscreen() { SetFullscreen(!_fullscreen); }  // F11
+  bool IsFullscreen() const { return _fullscreen; }
+
+  glm::ivec2 Size() const;          // window pixels: pointer and UI coordinates
+  glm::ivec2 DrawableSize() const;  // framebuffer pixels (differs on high-DPI screens)
+  bool HasVsync() const { return _vsync; }
+  std::string GlVersion() const;    // e.g. "4.5 (Core Profile) Mesa 22.3.6"
+  std::string GlRenderer() const;   // e.g. "llvmpipe (LLVM 15.0.6, 256 bits)"
+  SDL_Window* Handle() const { return _window; }
+
+ private:
+  Window() = default;
+
+  SDL_Window* _window = nullptr;
+  void* _context = nullptr;  // SDL_GLContext
+  bool _fullscreen = false;
+  bool _vsync = false;       // the driver accepted a swap interval
+};
+
+}  // namespace engine

@@ -1,0 +1,163 @@
+#include "game/fight/CrowdController.h"
+
+#include <algorithm>
+#include <string>
+
+#include <spdlog/spdlog.h>
+
+#include "engine/core/Engine.h"
+#include "game/core/EventManager.h"
+#include "game/core/PlayersController.h"
+#include "game/crowd/PlayerMovement.h"
+#include "game/fight/EnemyCrowd.h"
+#include "game/fight/PlayerFight.h"
+
+void CrowdController::Reflect(engine::FieldVisitor& v) {
+  v("_canvas", _canvas)("_spawnPos", _spawnPos)("_enemyTemplate", _enemyTemplate)(
+      "_enemySpawnAmount", _enemySpawnAmount)("_boxCollider", _boxCollider)("_amountText", _amountText)(
+      "_playerMoveDuration", _playerMoveDuration);
+}
+
+void CrowdController::OnEnable() {
+  EventManager::AddListener(CustomEventType::CrowdCount, this, &CrowdController::DecrisCounter);
+}
+
+void CrowdController::OnDisable() {
+  EventManager::RemoveListener(CustomEventType::CrowdCount, this, &CrowdController::DecrisCounter);
+}
+
+void CrowdController::Start() { SpawnCrowd(); }
+
+namespace {
+// The rotation authored on a template's root, which spawned copies keep in the world.
+glm::quat TemplateRotation(const engine::Template& tpl) {
+  const auto& json = tpl.Json();
+  auto t = json.find("transform");
+  if (t == json.end() || !t->is_object()) return glm::quat(1, 0, 0, 0);
+  auto r = t->find("rotation");
+  if (r == t->end() || !r->is_array() || r->size() != 3) return glm::quat(1, 0, 0, 0);
+  glm::vec3 degrees(0.f);
+  for (int i = 0; i < 3; ++i)
+    if ((*r)[i].is_number()) degrees[i] = (*r)[i].get<float>();
+  return engine::EulerToQuat(degrees);
+}
+}  // namespace
+
+void CrowdController::SpawnCrowd() {
+  if (!_enemyTemplate) {
+    spdlog::error("CrowdController '{}': no enemy template, the crowd stands empty", gameObject().Name());
+    _enemySpawnAmount = 0;
+  } else {
+    if (_enemySpawnAmount > static_cast<int32_t>(_spawnPos.size()))
+      spdlog::warn("CrowdController '{}': {} enemies asked for but {} spawn positions; one enemy per position",
+                   gameObject().Name(), _enemySpawnAmount, _spawnPos.size());
+    const glm::quat rotation = TemplateRotation(*_enemyTemplate);
+    const int32_t count = std::min<int32_t>(_enemySpawnAmount, static_cast<int32_t>(_spawnPos.size()));
+    engine::Engine& engine = gameObject().GetEngine();
+    for (int32_t i = 0; i < count; ++i) {
+      engine::Transform* place = _spawnPos[i].Get();
+      if (!place) continue;
+      engine::GameObject* enemy = engine.Instantiate(*_enemyTemplate, place->Position(), rotation, place);
+      if (EnemyCrowd* crowd = enemy->GetComponent<EnemyCrowd>())
+        _enemys.emplace_back(crowd);
+      else
+        spdlog::error("CrowdController '{}': enemy template '{}' has no EnemyCrowd", gameObject().Name(),
+                      _enemyTemplate->Path());
+    }
+    // The counter shows the enemies that are really there.
+    _enemySpawnAmount = static_cast<int32_t>(_enemys.size());
+  }
+  if (engine::ui::Text* text = _amountText.Get()) text->SetText(std::to_string(_enemySpawnAmount));
+}
+
+void CrowdController::OnTriggerEnter(engine::Collider&) {
+  // The box is switched off when the fight starts; contacts reported in the same
+  // physics step after the first one find it off.
+  engine::BoxCollider* box = _boxCollider.Get();
+  if (!box || !box->Enabled()) return;
+  EventManager::TriggerEvent(CustomEventType::Fight);
+  box->SetEnabled(false);
+  PlayerListCreator();
+  PlayerListSort();
+  PlayerProvoked();
+  StartSequence(FinishEvent());
+}
+
+void CrowdController::PlayerListCreator() {
+  PlayersController* controller = PlayersController::Instance();
+  if (!controller) return;
+  for (engine::GameObject* member : controller->Live()) {
+    if (auto* movement = member->GetComponent<Player::PlayerMovement>()) movement->Stop();
+    if (auto* fight = member->GetComponent<PlayerFight>())
+      _players.emplace_back(fight);
+    else
+      spdlog::error("CrowdController '{}': crowd member '{}' has no PlayerFight and stays out of the fight",
+                    gameObject().Name(), member->Name());
+  }
+}
+
+void CrowdController::PlayerListSort() {
+  const glm::vec3 centre = transform().Position();
+  auto distance = [&centre](const engine::Ref<PlayerFight>& p) {
+    PlayerFight* fight = p.Get();
+    return fight ? glm::distance(centre, fight->transform().Position()) : 0.f;
+  };
+  std::stable_sort(_players.begin(), _players.end(),
+                   [&](const auto& a, const auto& b) { return distance(a) < distance(b); });
+}
+
+void CrowdController::PlayerProvoked() {
+  size_t k = 0;
+  for (const engine::Ref<PlayerFight>& p : _players) {
+    PlayerFight* fight = p.Get();
+    if (!fight) continue;
+    if (_enemyIndex < _enemySpawnAmount && _enemyIndex < static_cast<int32_t>(_enemys.size())) {
+      EnemyCrowd* enemy = _enemys[_enemyIndex].Get();
+      fight->Init(enemy ? &enemy->transform() : nullptr, _playerMoveDuration, true);
+      _enemyIndex += 1;
+      _playerMoveDuration += MoveDurationStep;
+      continue;
+    }
+    // Left over: wait at a spawn position, or, with none, run on to the finish now.
+    engine::Transform* place = nullptr;
+    for (size_t tries = 0; tries < _spawnPos.size() && !place; ++tries) {
+      place = _spawnPos[k].Get();
+      k = (k + 1 == _spawnPos.size()) ? 0 : k + 1;
+    }
+    if (!place) {
+      fight->RunToFinish();
+      continue;
+    }
+    fight->Init(place, _playerMoveDuration, false);
+    _lastPlayers.push_back(p);
+  }
+}
+
+engine::Sequence CrowdController::FinishEvent() {
+  co_await engine::WaitForSeconds(_playerMoveDuration);
+  if (_players.size() <= _enemys.size()) co_return;
+  if (engine::GameObject* canvas = _canvas.Get()) canvas->SetActive(false);
+  for (const auto& p : _lastPlayers)
+    if (PlayerFight* fight = p.Get()) fight->Move();
+}
+
+void CrowdController::DecrisCounter(const EventPayload*) {
+  const int32_t before = _enemySpawnAmount;
+  _enemySpawnAmount -= 1;
+  engine::ui::Text* text = _amountText.Get();
+  if (!text) return;
+  if (before == 1)
+    text->SetEnabled(false);
+  else
+    text->SetText(std::to_string(_enemySpawnAmount));
+}
+
+CrowdController::GizmoBox CrowdController::Gizmo() const {
+  GizmoBox box;
+  box.center = transform().Position();
+  if (const engine::BoxCollider* collider = _boxCollider.Get()) {
+    box.center += collider->Center();
+    box.size = collider->Size();
+  }
+  return box;
+}

@@ -1,0 +1,60 @@
+// The program's --screenshot through the real binary with the offscreen driver: a
+// window, the render system, the frame loop, the PNG.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include <sys/wait.h>
+
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+int RunProgram(const std::string& arguments) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const std::string command = std::string("'") + STAMPEDE_BINARY + "' " + arguments + " > /dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ProgramScreenshotRender, WritesThePictureOfTheAskedFrameAndExits) {
+  testing_support::TempDir dir;
+  const auto shot = dir.Path() / "frame.png";
+  ASSERT_EQ(RunProgram("--scene RenderCheck --screenshot '" + shot.string() + "' --at-frame 3 --data-dir '" +
+                       dir.Path().string() + "'"),
+            0);
+  int width = 0, height = 0, channels = 0;
+  std::unique_ptr<unsigned char, void (*)(void*)> pixels(stbi_load(shot.c_str(), &width, &height, &channels, 3),
+                                                          stbi_image_free);
+  ASSERT_TRUE(pixels) << "a readable PNG";
+  EXPECT_EQ(width, 540) << "portrait 9:16 by default";
+  EXPECT_EQ(height, 960);
+  std::set<int> colours;
+  int teal = 0;
+  for (int i = 0; i < width * height; i += 7) {
+    const unsigned char* p = pixels.get() + 3 * i;
+    colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
+    teal += (p[1] > p[0] + 60 && p[2] > p[0] + 60) ? 1 : 0;
+  }
+  EXPECT_GT(colours.size(), 200u) << "neither empty nor uniform";
+  EXPECT_GT(teal, 500) << "the crowd is in view";
+}
+
+TEST(ProgramScreenshotRender, RefusesWhatItCannotDeliver) {
+  testing_support::TempDir dir;
+  const std::string shot = "'" + (dir.Path() / "x.png").string() + "'";
+  EXPECT_NE(RunProgram("--headless --screenshot " + shot), 0) << "no window, no picture";
+  EXPECT_NE(RunProgram("--scene RenderCheck --frames 2 --screenshot " + shot + " --at-frame 5"), 0);
+  EXPECT_NE(RunProgram("--scene RenderCheck --screenshot '" + (dir.Path() / "missing" / "x.png").string() +
+                       "' --at-frame 1"),
+            0)
+      << "a picture that could not be written is a failure";
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "x.png"));
+}
+
+}  // namespace

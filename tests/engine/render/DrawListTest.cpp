@@ -1,0 +1,161 @@
+#include "engine/render/DrawList.h"
+#include "engine/render/PrimitiveCache.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace engine {
+namespace {
+
+glm::mat4 At(glm::vec3 p) { return glm::translate(glm::mat4(1.0f), p); }
+
+class DrawListBatching : public testing::Test {
+ protected:
+  std::shared_ptr<const Mesh> box = std::make_shared<const Mesh>(Mesh::Box());
+  std::shared_ptr<const Mesh> ball = std::make_shared<const Mesh>(Mesh::Sphere());
+  std::shared_ptr<Material> teal = std::make_shared<Material>(ShaderKind::Lit, glm::vec4(0.1f, 0.6f, 0.6f, 1.0f));
+  std::shared_ptr<Material> white = std::make_shared<Material>();
+  DrawList list;
+};
+
+TEST_F(DrawListBatching, IdenticalMeshAndMaterialShareOneBatchInOrder) {
+  list.Begin({0, 0, 0});
+  list.AddMesh(box, teal, At({1, 0, 0}));
+  list.AddMesh(ball, teal, At({2, 0, 0}));
+  list.AddMesh(box, white, At({3, 0, 0}));
+  list.AddMesh(box, teal, At({4, 0, 0}), {0.5f, 0.5f, 0.5f, 1.0f});
+  list.Finish();
+  ASSERT_EQ(list.Opaque().size(), 3u);
+  const auto& first = list.Opaque()[0];
+  EXPECT_EQ(first.mesh, box);
+  EXPECT_EQ(first.material, teal);
+  ASSERT_EQ(first.instances.size(), 2u);
+  EXPECT_EQ(first.instances[1].color, glm::vec4(0.5f, 0.5f, 0.5f, 1.0f)) << "a tint rides with its instance";
+  // The upload holds each batch's instances contiguously at its `first`.
+  for (const auto& batch : list.Opaque())
+    for (std::size_t i = 0; i < batch.instances.size(); ++i)
+      EXPECT_EQ(list.Instances()[batch.first + i].model, batch.instances[i].model);
+  EXPECT_EQ(list.OpaqueInstanceCount(), 4u);
+}
+
+TEST_F(DrawListBatching, BlendedMeshesSortFarToNearAfterTheOpaqueOnes) {
+  auto glass = std::make_shared<Material>(ShaderKind::Lit, glm::vec4(1, 1, 1, 0.5f));
+  list.Begin({0, 0, 0});
+  list.AddMesh(box, glass, At({0, 0, 2}));
+  list.AddMesh(box, teal, At({0, 0, 9}), {1, 1, 1, 0.3f});  // a see-through tint blends too
+  list.AddMesh(box, glass, At({0, 0, 5}));
+  list.AddMesh(box, teal, At({0, 0, 1}));
+  list.Finish();
+  ASSERT_EQ(list.Opaque().size(), 1u);
+  ASSERT_EQ(list.Blended().size(), 3u);
+  EXPECT_FLOAT_EQ(list.Blended()[0].instance.model[3].z, 9.0f);
+  EXPECT_FLOAT_EQ(list.Blended()[1].instance.model[3].z, 5.0f);
+  EXPECT_FLOAT_EQ(list.Blended()[2].instance.model[3].z, 2.0f);
+  EXPECT_GE(list.Blended()[0].first, 1u) << "after the opaque instances in the upload";
+}
+
+TEST_F(DrawListBatching, BatchesOutliveAFrameOnlyWhileDrawn) {
+  std::weak_ptr<const Mesh> watch = ball;
+  list.Begin({});
+  list.AddMesh(box, teal, At({}));
+  list.AddMesh(ball, teal, At({}));
+  list.Finish();
+  ball.reset();
+  list.Begin({});  // the ball's batch stays one frame, empty
+  list.AddMesh(box, teal, At({}));
+  list.Finish();
+  EXPECT_FALSE(watch.expired());
+  list.Begin({});  // not drawn last frame: let go, so the mesh can be freed
+  list.Finish();
+  EXPECT_TRUE(watch.expired());
+  ASSERT_EQ(list.Opaque().size(), 1u);
+  EXPECT_TRUE(list.Opaque()[0].instances.empty());
+}
+
+TEST_F(DrawListBatching, SpritesGroupByPictureAndKeepTheirOrder) {
+  auto a = std::make_shared<const Texture>(Texture::White());
+  auto b = std::make_shared<const Texture>(Texture::SoftDisc(8));
+  list.Begin({});
+  list.AddSprite(a, At({}), glm::vec4(1), SpriteFacing::Ground);
+  list.AddSprite(a, At({}), glm::vec4(1), SpriteFacing::Ground);
+  list.AddSprite(b, At({}), glm::vec4(1), SpriteFacing::Ground);
+  list.AddSprite(a, At({}), glm::vec4(1), SpriteFacing::Ground);
+  list.AddSprite(a, At({}), glm::vec4(1), SpriteFacing::Camera);
+  list.AddShadow(At({}), glm::vec4(0, 0, 0, 0.3f));
+  list.Finish();
+  ASSERT_EQ(list.Decals().size(), 3u);
+  EXPECT_EQ(list.Decals()[0].count, 2u);
+  EXPECT_EQ(list.Decals()[1].texture, b);
+  EXPECT_EQ(list.Decals()[2].count, 1u);
+  ASSERT_EQ(list.Billboards().size(), 1u);
+  EXPECT_EQ(list.ShadowCount(), 1u);
+  EXPECT_EQ(list.Instances().size(), 6u);
+}
+
+TEST(PrimitiveCache, EqualShapesShareAMeshWhileAnyoneHoldsIt) {
+  PrimitiveCache cache;
+  PrimitiveShape head{PrimitiveKind::RoundedBox, {0.5f, 0.5f, 0.45f}, 0.1f};
+  PrimitiveShape sameHead = head;
+  PrimitiveShape torso = head;
+  torso.size.y = 0.6f;
+  auto a = cache.Get(head);
+  EXPECT_EQ(cache.Get(sameHead), a);
+  EXPECT_NE(cache.Get(torso), a);
+  EXPECT_EQ(a->Bounds().Size().y, 0.5f);
+  PrimitiveShape flat{PrimitiveKind::Plane, {4.0f, 0.0f, -0.0f}};
+  PrimitiveShape flatToo{PrimitiveKind::Plane, {4.0f, 0.0f, 0.0f}};
+  EXPECT_EQ(cache.Get(flat), cache.Get(flatToo)) << "-0 and 0 are the same size";
+  std::weak_ptr<const Mesh> watch = a;
+  a.reset();
+  cache.Prune();
+  EXPECT_TRUE(watch.expired()) << "the cache does not keep meshes alive";
+}
+
+TEST(PrimitiveCache, EveryKindBuildsASolidOfItsSize) {
+  for (PrimitiveKind kind : {PrimitiveKind::Box, PrimitiveKind::RoundedBox, PrimitiveKind::Capsule,
+                             PrimitiveKind::Sphere, PrimitiveKind::Cylinder, PrimitiveKind::Plane, PrimitiveKind::Quad}) {
+    PrimitiveShape shape;
+    shape.kind = kind;
+    const Mesh mesh = BuildPrimitive(shape);
+    EXPECT_GT(mesh.TriangleCount(), 0u) << static_cast<int>(kind);
+    EXPECT_LE(mesh.Bounds().Size().x, 1.0f + 1e-4f) << static_cast<int>(kind);
+  }
+  PrimitiveKind parsed{};
+  EXPECT_TRUE(TryParseEnum("roundedbox", parsed));
+  EXPECT_EQ(parsed, PrimitiveKind::RoundedBox);
+  EXPECT_FALSE(TryParseEnum("RoundedBox", parsed)) << "content names are lower case";
+}
+
+struct FogCase {
+  float distance;
+  float amount;
+  float expected;
+};
+
+class FogFactor : public testing::TestWithParam<FogCase> {};
+
+TEST_P(FogFactor, IsLinearBetweenStartAndEnd) {
+  FogSettings fog;
+  fog.start = 20.0f;
+  fog.end = 100.0f;
+  EXPECT_NEAR(fog.Factor(GetParam().distance, GetParam().amount), GetParam().expected, 1e-6f);
+  fog.enabled = false;
+  EXPECT_EQ(fog.Factor(GetParam().distance, GetParam().amount), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, FogFactor,
+                         testing::Values(FogCase{0, 1, 0}, FogCase{20, 1, 0}, FogCase{60, 1, 0.5f},
+                                         FogCase{100, 1, 1}, FogCase{500, 1, 1}, FogCase{60, 0.5f, 0.25f},
+                                         FogCase{-5, 1, 0}));
+
+TEST(FogFactor, AnEmptyRangeIsAWallNotADivisionByZero) {
+  FogSettings fog;
+  fog.start = fog.end = 30.0f;
+  EXPECT_EQ(fog.Factor(29.0f), 0.0f);
+  EXPECT_EQ(fog.Factor(31.0f), 1.0f);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,171 @@
+// The whole drawing path on a real GL context (the offscreen driver): content, render
+// components, the render system, the renderer, a screenshot of the back buffer.
+#include "engine/render/RenderSystem.h"
+
+#include <epoxy/gl.h>
+#include <glm/geometric.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "engine/render/RenderComponents.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/Window.h"
+#include "tests/support/EngineFixture.h"
+
+namespace engine {
+namespace {
+
+constexpr glm::ivec2 Size{180, 320};  // portrait, small enough for a software rasteriser
+
+// What the interface does after the world: draws over part of the frame without clearing.
+class OverlayProbe final : public Subsystem {
+ public:
+  void Render() override {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, Size.y - 20, 20, 20);  // the top-left corner
+    glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+  }
+};
+
+constexpr const char* Scene = R"({"name": "Scene", "children": [
+  {"name": "Camera", "transform": {"position": [0, 5, -7], "rotation": [22, 0, 0]},
+   "components": [{"type": "Camera", "fieldOfView": 55, "far": 200}]},
+  {"name": "Sun", "transform": {"rotation": [50, -30, 0]}, "components": [{"type": "DirectionalLight"}]},
+  {"name": "Fog", "components": [{"type": "Fog", "color": [0.95, 0.85, 0.72], "start": 15, "end": 60}]},
+  {"name": "Ground", "components": [{"type": "MeshRenderer", "mesh": "plane", "size": [40, 0, 300],
+     "material": {"asset": "Materials/Sand"}}]},
+  {"name": "Left", "transform": {"position": [-1.2, 0.6, 3]},
+   "components": [{"type": "MeshRenderer", "mesh": "roundedbox", "size": [0.8, 1.2, 0.6],
+     "material": {"asset": "Materials/Crowd"}, "shadow": true, "face": true}]},
+  {"name": "Right", "transform": {"position": [1.2, 0.6, 3]},
+   "components": [{"type": "MeshRenderer", "mesh": "roundedbox", "size": [0.8, 1.2, 0.6],
+     "material": {"asset": "Materials/Crowd"}, "shadow": true}]},
+  {"name": "Far", "transform": {"position": [0, 4, 150]},
+   "components": [{"type": "MeshRenderer", "mesh": "box", "size": [30, 8, 2], "material": {"asset": "Materials/Crowd"}}]},
+  {"name": "Splash", "transform": {"position": [0, 0.01, 5]},
+   "components": [{"type": "SpriteRenderer", "sprite": "splash", "color": [0.8, 0.1, 0.15], "size": [1.5, 1.5]}]},
+  {"name": "Sparks", "transform": {"position": [0, 1, 4]},
+   "components": [{"type": "ParticleSystem", "count": 30, "playOnAwake": true, "startColor": [1, 0.8, 0.1]}]}
+]})";
+
+class RenderSystemRender : public testing_support::EngineTest {
+ protected:
+  RenderSystemRender() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    WindowSettings settings;
+    settings.size = Size;
+    settings.vsync = false;
+    window = Window::Open(settings);
+    RegisterRenderComponents(engine->Registry());
+    content.Write("Materials/Sand.json", R"({"shader": "ground", "_Color": [0.93, 0.80, 0.58]})");
+    content.Write("Materials/Crowd.json", R"({"_Color": [0.10, 0.65, 0.65]})");
+  }
+  ~RenderSystemRender() override {
+    engine.reset();  // GL objects go while the context still exists
+    window.reset();
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(window) << "no GL 3.3 context with the offscreen driver";
+    system = engine->AddSubsystem(std::make_unique<RenderSystem>(*engine, *window));
+  }
+
+  GameObject* LoadScene() {
+    auto tpl = TemplateFrom("Prefabs/RenderScene", Scene);
+    return engine->Instantiate(*tpl);
+  }
+
+  // One frame, read back before any swap.
+  Image Frame() {
+    Frames(1);
+    return Screenshot::Capture(window->DrawableSize());
+  }
+
+  glm::ivec2 PixelOf(const std::string& name) {
+    GameObject* go = engine->Find(name);
+    const glm::vec3 p = Camera::Main(*engine)->WorldToScreenPoint(go->transform().Position(), glm::vec2(Size));
+    return {static_cast<int>(p.x), static_cast<int>(p.y)};
+  }
+
+  static float Distance(glm::u8vec4 a, glm::vec3 b) { return glm::distance(glm::vec3(a) / 255.0f, b); }
+
+  std::unique_ptr<Window> window;
+  RenderSystem* system = nullptr;
+};
+
+TEST_F(RenderSystemRender, DrawsALitFoggedSceneThatIsNeitherEmptyNorUniform) {
+  LoadScene();
+  const Image image = Frame();
+  ASSERT_EQ(image.Width(), Size.x);
+  ASSERT_EQ(image.Height(), Size.y);
+  std::set<std::uint32_t> colours;
+  for (int y = 0; y < image.Height(); y += 2)
+    for (int x = 0; x < image.Width(); x += 2) {
+      const glm::u8vec4 c = image.At(x, y);
+      colours.insert(c.r << 16 | c.g << 8 | c.b);
+    }
+  EXPECT_GT(colours.size(), 50u) << "lighting, fog and shapes give many shades";
+
+  const glm::vec3 teal{0.10f, 0.65f, 0.65f};
+  const glm::vec3 fog{0.95f, 0.85f, 0.72f};
+  const glm::u8vec4 near = image.At(PixelOf("Left").x, PixelOf("Left").y);
+  EXPECT_GT(near.g, near.r + 40) << "the crowd colour, lit";
+  EXPECT_LT(Distance(near, teal), 0.35f);
+  const glm::u8vec4 far = image.At(PixelOf("Far").x, PixelOf("Far").y);
+  EXPECT_LT(Distance(far, fog), 0.06f) << "far away, the same material melts into the fog";
+  EXPECT_LT(Distance(image.At(Size.x / 2, 2), fog), 0.02f) << "the sky is the fog colour";
+
+  // Both crowd boxes share one batch; the ground, the eyes, shadows, the splash and the sparks add a few more.
+  const RenderStats& stats = system->Stats();
+  EXPECT_GE(stats.instances, 2 + 1 + 2 + 2 + 1 + 30);
+  EXPECT_LE(stats.drawCalls, 9);
+}
+
+TEST_F(RenderSystemRender, ChangingASharedMaterialRecoloursEveryObjectDrawnWithIt) {
+  LoadScene();
+  Frame();
+  engine->Resources().Load<Material>("Materials/Crowd")->SetColor({0.85f, 0.10f, 0.15f, 1.0f});
+  const Image image = Frame();
+  for (const char* name : {"Left", "Right"}) {
+    const glm::u8vec4 c = image.At(PixelOf(name).x, PixelOf(name).y);
+    EXPECT_GT(c.r, c.g + 60) << name << " turned crimson";
+  }
+}
+
+TEST_F(RenderSystemRender, LaterSubsystemsDrawOnTopOfTheWorld) {
+  engine->AddSubsystem(std::make_unique<OverlayProbe>());
+  LoadScene();
+  const Image image = Frame();
+  EXPECT_EQ(image.At(5, 5), glm::u8vec4(255, 0, 255, 255)) << "the overlay survives to the end of the frame";
+  EXPECT_NE(image.At(Size.x - 5, 5), glm::u8vec4(255, 0, 255, 255));
+}
+
+TEST_F(RenderSystemRender, WithoutACameraTheFrameIsClearedToTheBackground) {
+  system->SetDefaultBackground({0.2f, 0.4f, 0.6f, 1.0f});
+  const Image image = Frame();
+  EXPECT_LT(Distance(image.At(Size.x / 2, Size.y / 2), {0.2f, 0.4f, 0.6f}), 0.01f);
+  EXPECT_EQ(system->Stats().drawCalls, 0);
+}
+
+TEST_F(RenderSystemRender, DisabledAndDestroyedRenderersLeaveTheFrame) {
+  GameObject* root = LoadScene();
+  Frame();
+  const int before = system->Stats().instances;
+  engine->Find("Left")->GetComponent<MeshRenderer>()->SetEnabled(false);
+  Frame();
+  EXPECT_EQ(system->Stats().instances, before - 1 - 2 - 1) << "its body, its eyes and its shadow";
+  engine->Destroy(engine->Find("Right"));
+  Frame();
+  EXPECT_EQ(system->MeshRendererCount(), 2u) << "ground and the far wall";
+  engine->Destroy(root);
+  Frames(2);
+  EXPECT_EQ(system->MeshRendererCount(), 0u);
+}
+
+}  // namespace
+}  // namespace engine
