@@ -14,7 +14,6 @@
 
 #include <glm/vec2.hpp>
 
-#include "engine/core/Subsystem.h"
 #include "game/core/CustomEventType.h"
 
 class EventPayload;
@@ -23,7 +22,7 @@ namespace engine {
 class InputSystem;
 }
 
-class Autoplay : public engine::Subsystem {
+class Autoplay {
  public:
   enum class Mode { Win, Lose, Idle, Random };
   static bool ParseMode(const std::string& text, Mode& out);
@@ -43,7 +42,7 @@ class Autoplay : public engine::Subsystem {
   void WantAnotherAttempt(bool want) { _wantAnother = want; }
 
   // Decides at the end of each frame what to do next frame.
-  void EndFrame(float unscaledDt) override;
+  void EndFrame(float unscaledDt);
 
   bool Playing() const { return _phase == Phase::Playing; }
 

@@ -1,17 +1,65 @@
 #include "game/app/Program.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
+#include <SDL2/SDL.h>
 #include <spdlog/spdlog.h>
 
 #include "engine/core/ContentError.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/QuitSignal.h"
+#include "engine/render/FramePacer.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/Window.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/AnalyticsClient.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/UiTesting.h"
+#include "game/app/Autoplay.h"
+#include "game/app/ContentValidator.h"
 #include "game/core/EventManager.h"
+#include "game/core/LevelController.h"
+#include "game/core/LevelLogic.h"
+#include "game/light/TrafficLights.h"
+#include "game/save/SaveManager.h"
+#include "game/services/ServicesRegistration.h"
+#include "game/services/ServicesSetup.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Crowd movement is measured per frame, so play never runs faster than this.
+constexpr double MaxFramesPerSecond = 60.0;
+constexpr float HeadlessStep = 1.f / 60.f;
+
+// Exit codes beyond 0: 1 the content check found problems, 2 bad content or
+// arguments, 3 an output file could not be written, 4 no window could be opened.
+constexpr int ExitProblems = 1;
+constexpr int ExitContent = 2;
+constexpr int ExitWrite = 3;
+constexpr int ExitNoWindow = 4;
+
+// Frames the bot stays on the last result screen before the run ends, so the win's
+// coins and the analytics of the result are in.
+constexpr int64_t ResultFrames = 90;
+
+// Takes the services down before the engine goes (the haptics read its frame count).
+struct ServicesGuard {
+  ~ServicesGuard() { StopServices(); }
+};
+
+}  // namespace
 
 Program::Program(Options options) : _options(std::move(options)) {}
 Program::~Program() = default;
@@ -30,19 +78,199 @@ void Program::SetUpContent(engine::Engine& engine) {
   engine.Resources().SetRoots(roots);
 }
 
+bool Program::SetUpEngine(engine::Engine& engine) {
+  engine.Rng().Seed(_options.seed);
+  SetUpContent(engine);
+  auto folder = engine::DataFolder::Open(_options.dataDir);
+  if (!folder) return false;
+  engine.SetDataPath(folder->Path());
+  ServicesSettings services;
+  services.silent = _options.headless || _options.noSound;
+  services.analyticsEndpoint = _options.analyticsEndpoint;
+  StartServices(engine, *folder, services);
+  engine::RegisterRenderComponents(engine.Registry());
+  RegisterServicesComponents(engine.Registry());
+  RegisterGameComponents(engine);
+  // Physics takes part in every frame from the start, not from the first collider on.
+  engine::PhysicsSystem::Of(engine);
+  // World canvases (the enemy counters) face the camera that draws the world.
+  auto& ui = engine::ui::InstallUi(engine);
+  ui.SetCamera([&engine]() -> std::optional<engine::ui::WorldCamera> {
+    engine::Camera* camera = engine::Camera::Main(engine);
+    if (!camera) return std::nullopt;
+    glm::vec2 size = engine::InstallInput(engine).State().WindowSize();
+    float aspect = size.y > 0 ? size.x / size.y : 9.f / 16.f;
+    return engine::ui::WorldCamera{camera->ViewMatrix(), camera->ProjectionMatrix(aspect)};
+  });
+  if (_options.level) LevelController::ForcedLevel = *_options.level;
+  return true;
+}
+
+int Program::Coins() const {
+  SaveManager* save = SaveManager::Instance();
+  return save ? save->GetInt(SaveKey::CoinValue, 0) : 0;
+}
+
 void Program::Observe(engine::Engine& engine) {
   EventManager::SetObserver([this, &engine](CustomEventType type, const EventPayload* payload) {
     _summary.RecordEvent(engine.Clock().frameCount, type, payload);
+    if (_bot) _bot->Notice(type, payload);
+    if ((type == CustomEventType::OnWin || type == CustomEventType::OnLose) && _attemptLogic && _resultPending) {
+      AttemptResult& a = _summary.Attempts().back();
+      a.result = type == CustomEventType::OnWin ? "win" : "lose";
+      a.survivors = type == CustomEventType::OnWin && payload ? payload->GetInt("playerValue") : 0;
+      a.frames = engine.Clock().frameCount - _attemptStartFrame;
+      _resultPending = false;
+    }
   });
+  engine::AnalyticsClient::SetObserver([this](const engine::LoggedEvent& e) {
+    nlohmann::json properties = nlohmann::json::object();
+    for (const auto& [key, value] : e.properties) properties[key] = value;
+    _summary.RecordAnalytics(e.name, std::move(properties));
+  });
+}
+
+void Program::TrackAttempts(engine::Engine& engine) {
+  LevelLogic* logic = engine.FindObjectOfType<LevelLogic>();
+  if (logic && logic != _attemptLogic) {
+    // A new attempt: the game scene was loaded and its level built this frame.
+    if (!_summary.Attempts().empty()) _summary.Attempts().back().coinsAfter = Coins();
+    _attemptLogic = logic;
+    _attemptStartFrame = engine.Clock().frameCount;
+    _resultPending = true;
+    AttemptResult a;
+    LevelController* levels = LevelController::Instance();
+    a.levelNumber = levels ? levels->CurrentLevel() : 0;
+    a.levelBuilt = logic->LevelIndex();
+    a.coinsBefore = Coins();
+    _summary.Attempts().push_back(a);
+    if (_bot) _bot->WantAnotherAttempt(false);
+  }
+  if (_summary.Attempts().empty() || _resultPending || !_bot) return;
+  _summary.Attempts().back().coinsAfter = Coins();
+  if (static_cast<int>(_summary.Attempts().size()) < _options.levels) {
+    _bot->WantAnotherAttempt(true);
+  } else if (_endAtFrame < 0) {
+    _endAtFrame = engine.Clock().frameCount + ResultFrames;
+  }
+}
+
+int Program::Validate() {
+  engine::Engine engine;
+  SetUpContent(engine);
+  engine::RegisterRenderComponents(engine.Registry());
+  RegisterServicesComponents(engine.Registry());
+  RegisterGameComponents(engine);
+  std::vector<std::string> problems = ValidateContent(engine);
+  for (const std::string& p : problems) std::printf("%s\n", p.c_str());
+  if (problems.empty()) std::printf("content: no problems\n");
+  return problems.empty() ? 0 : ExitProblems;
+}
+
+void Program::PumpWindowEvents(engine::Engine& engine, engine::Window& window) {
+  auto& input = engine::InstallInput(engine);
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    input.FeedSdlEvent(event);
+    HandleWindowEvent(engine, window, event);
+  }
+  const bool paused = !_focused || _minimized;
+  if (paused != _paused) {
+    _paused = paused;
+    engine.SendApplicationPause(paused);
+  }
+}
+
+void Program::HandleWindowEvent(engine::Engine&, engine::Window& window, const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT: _windowClosed = true; break;
+    case SDL_KEYDOWN:
+      if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) window.ToggleFullscreen();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: _focused = false; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: _focused = true; break;
+        case SDL_WINDOWEVENT_MINIMIZED: _minimized = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: _minimized = false; break;
+        case SDL_WINDOWEVENT_CLOSE: _windowClosed = true; break;
+        default: break;
+      }
+      break;
+    default: break;
+  }
 }
 
 int Program::Run() {
   auto started = std::chrono::steady_clock::now();
+  if (_options.validateContent) return Validate();
+  Autoplay::Mode botMode = Autoplay::Mode::Idle;
+  if (!_options.autoplay.empty() && !Autoplay::ParseMode(_options.autoplay, botMode)) {
+    spdlog::error("--autoplay takes win, lose, idle or random, not '{}'", _options.autoplay);
+    return ExitContent;
+  }
+  const bool wantsScreenshot = !_options.screenshotFile.empty();
+  const int64_t screenshotFrame = std::max<int64_t>(_options.atFrame, 1);
+  if (wantsScreenshot && _options.headless) {
+    spdlog::error("--screenshot needs a window; leave out --headless (use xvfb-run or SDL_VIDEODRIVER=offscreen)");
+    return ExitContent;
+  }
+  if (wantsScreenshot && _options.frames >= 0 && _options.frames < screenshotFrame) {
+    spdlog::error("--frames {} ends the run before --at-frame {}", _options.frames, screenshotFrame);
+    return ExitContent;
+  }
+
+  // Ctrl+C and SIGTERM quit through the normal path, so the save is written.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  engine::QuitSignal::Install();
+
+  // Opened before the engine and closed after it: the render system's GL objects die
+  // with the engine and need the context until then.
+  std::unique_ptr<engine::Window> window;
+  if (!_options.headless) {
+    engine::WindowSettings settings;
+    settings.fullscreen = _options.fullscreen;
+    window = engine::Window::Open(settings);
+    if (!window) {
+      spdlog::error("no window could be opened; run with --headless to play without one");
+      return ExitNoWindow;
+    }
+  }
+
   try {
     engine::Engine engine;
-    engine.Rng().Seed(_options.seed);
-    SetUpContent(engine);
-    RegisterGameComponents(engine);
+    // Subsystems take part in the frame in the order they are added: input first, the
+    // 3D drawing before anything that draws over it (the interface, added with the
+    // game's components).
+    auto& input = engine::InstallInput(engine);
+    if (window) {
+      input.SetWindowSize(window->Size());
+      engine.AddSubsystem(std::make_unique<engine::RenderSystem>(engine, *window));
+    }
+    ServicesGuard services;
+    if (!SetUpEngine(engine)) {
+      spdlog::error("the data folder cannot be used; name another with --data-dir");
+      return ExitWrite;
+    }
+    if (!_options.autoplay.empty()) {
+      Autoplay::Eyes eyes;
+      eyes.lightIsRed = [&engine] {
+        auto* light = engine.FindObjectOfType<UI::Traffic::TrafficLights>();
+        return light && light->ColorType() == UI::Traffic::TrafficLights::ActiveColor::RED;
+      };
+      eyes.findButton = [](const std::string& name, glm::vec2& at) {
+        engine::ui::Button* button = engine::ui::FindButton(name);
+        if (!button || !button->IsActiveAndEnabled()) return false;
+        auto centre = engine::ui::ButtonCenter(name);
+        if (!centre) return false;
+        at = *centre;
+        return true;
+      };
+      glm::vec2 size = input.State().WindowSize();
+      eyes.screenCentre = size * 0.5f;
+      _bot = std::make_unique<Autoplay>(input, botMode, _options.seed, std::move(eyes));
+    }
     Observe(engine);
 
     auto& scenes = engine.Scenes();
@@ -52,28 +280,66 @@ int Program::Run() {
       first = scenes.BuildIndexOf(_options.scene);
       if (first < 0) {
         spdlog::error("scene '{}' is not in the build order", _options.scene);
-        return 2;
+        EventManager::SetObserver(nullptr);
+        return ExitContent;
       }
     }
     scenes.LoadSceneNow(first);
 
-    const float step = 1.f / 60.f;
-    while (!engine.QuitRequested()) {
-      engine.RunFrame(step);
-      if (_options.frames >= 0 && engine.Clock().frameCount >= _options.frames) break;
+    engine::FramePacer pacer(MaxFramesPerSecond);
+    bool screenshotTaken = false;
+    bool screenshotFailed = false;
+    float dt = HeadlessStep;  // the first windowed frame has no previous one to measure from
+    while (!engine.QuitRequested() && !engine::QuitSignal::Requested() && !_windowClosed) {
+      if (window) PumpWindowEvents(engine, *window);
+      if (_windowClosed) break;
+      engine.RunFrame(window ? dt : HeadlessStep);
+      const int64_t frame = engine.Clock().frameCount;
+      if (_bot) {
+        _bot->EndFrame(window ? dt : HeadlessStep);
+        TrackAttempts(engine);
+        if (_endAtFrame >= 0 && frame >= _endAtFrame) break;
+      } else {
+        TrackAttempts(engine);
+      }
+      if (window) {
+        if (wantsScreenshot && frame == screenshotFrame) {
+          // Read before the swap: the back buffer holds the finished frame, interface included.
+          screenshotTaken = true;
+          screenshotFailed = !engine::Screenshot::Save(window->DrawableSize(), _options.screenshotFile);
+          if (!screenshotFailed) spdlog::info("screenshot of frame {} written to {}", frame, _options.screenshotFile);
+          break;
+        }
+        window->SwapBuffers();
+        const int target = engine.Clock().targetFrameRate;
+        pacer.SetTargetFps(target > 0 ? std::min<double>(target, MaxFramesPerSecond) : MaxFramesPerSecond);
+        const double waited = pacer.Wait();
+        dt = waited > 0 ? static_cast<float>(waited) : HeadlessStep;
+      }
+      if (_options.frames >= 0 && frame >= _options.frames) break;
     }
     engine.SendApplicationQuit();
 
+    int code = 0;
+    if (wantsScreenshot && !screenshotTaken) {
+      spdlog::error("the run ended before frame {}; no screenshot was written", screenshotFrame);
+      code = ExitWrite;
+    }
+    if (screenshotFailed) code = ExitWrite;
     if (!_options.summaryFile.empty()) {
       double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-      auto json = _summary.ToJson(0, 0, engine.Clock().frameCount, engine.Clock().time, real);
-      if (!_summary.Write(_options.summaryFile, json)) return 3;
+      if (!_summary.Attempts().empty()) _summary.Attempts().back().coinsAfter = Coins();
+      int coinsBefore = _summary.Attempts().empty() ? Coins() : _summary.Attempts().front().coinsBefore;
+      auto json = _summary.ToJson(coinsBefore, Coins(), engine.Clock().frameCount, engine.Clock().time, real);
+      if (!_summary.Write(_options.summaryFile, json)) code = ExitWrite;
     }
     EventManager::SetObserver(nullptr);
-    return 0;
+    engine::AnalyticsClient::SetObserver(nullptr);
+    return code;
   } catch (const engine::ContentError& e) {
     EventManager::SetObserver(nullptr);
+    engine::AnalyticsClient::SetObserver(nullptr);
     spdlog::error("content: {}", e.what());
-    return 2;
+    return ExitContent;
   }
 }

@@ -7,9 +7,12 @@
 #include "game/app/Options.h"
 #include "game/app/RunSummary.h"
 
+union SDL_Event;
+
 namespace engine {
 class Engine;
-}
+class Window;
+}  // namespace engine
 
 class Program {
  public:
@@ -19,10 +22,32 @@ class Program {
 
  private:
   void SetUpContent(engine::Engine& engine);
+  // Everything a run needs besides the window: data folder, services, components,
+  // physics, the interface's camera.
+  bool SetUpEngine(engine::Engine& engine);
   void Observe(engine::Engine& engine);
+  int Validate();
+  // Headless bot runs: notices each attempt's start and result, and ends the run
+  // once the last attempt has its result. Called after every frame.
+  void TrackAttempts(engine::Engine& engine);
+  int Coins() const;
+  // Windowed: hands every pending SDL event to the input layer and answers the
+  // window's own (F11, focus, minimise, close).
+  void PumpWindowEvents(engine::Engine& engine, engine::Window& window);
+  void HandleWindowEvent(engine::Engine& engine, engine::Window& window, const SDL_Event& event);
 
   Options _options;
   RunSummary _summary;
+  std::unique_ptr<class Autoplay> _bot;
+  const void* _attemptLogic = nullptr;  // the level logic of the attempt being tracked
+  int64_t _attemptStartFrame = 0;
+  int64_t _endAtFrame = -1;             // the bot's run ends at this frame
+  bool _resultPending = false;
+  // Application pause follows the window: focus lost or minimised pauses.
+  bool _focused = true;
+  bool _minimized = false;
+  bool _paused = false;
+  bool _windowClosed = false;
 };
 
 // Registers every component type content may name.

@@ -11,6 +11,7 @@ void LevelController::Awake() {
 }
 
 int32_t LevelController::GetCurrentLevelIndex() {
+  if (ForcedLevel) return *ForcedLevel;
   // With one level the range (1, 1) gives 1.
   int32_t random = engine::Random::Range(1, _numberLevels);
   if (_currentLevel > _numberLevels) return random;
@@ -20,5 +21,6 @@ int32_t LevelController::GetCurrentLevelIndex() {
 
 void LevelController::NextLevel() {
   ++_currentLevel;
+  if (ForcedLevel) return;
   if (SaveManager* save = SaveManager::Instance()) save->SetInt(SaveKey::LevelNumber, _currentLevel);
 }

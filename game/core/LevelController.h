@@ -2,12 +2,17 @@
 // Turns the player's ever-growing level number into the level to build: the same
 // number while authored levels remain, afterwards a random earlier level.
 #include <cstdint>
+#include <optional>
 
 #include "game/core/SceneSingleton.h"
 
 class LevelController : public SceneSingleton<LevelController> {
   ENGINE_COMPONENT(LevelController)
  public:
+  // A run told to play one level (--level N) builds that one every time and leaves
+  // the stored level number as it is.
+  static inline std::optional<int32_t> ForcedLevel;
+
   void Reflect(engine::FieldVisitor& v) override;
 
   // The number of the level to build this run.

@@ -55,7 +55,7 @@ void LevelLogic::Freeze(bool frozen) {
 void LevelLogic::Start() {
   if (AmplitudeManager* analytics = AmplitudeManager::Instance()) analytics->SentEventSessionFisrt();
   LevelController* levels = LevelController::Instance();
-  _levelindex = ForcedLevel ? *ForcedLevel : (levels ? levels->GetCurrentLevelIndex() : 1);
+  _levelindex = levels ? levels->GetCurrentLevelIndex() : 1;
   Freeze(true);
   _indexPlayer = 1;
   CreateLevel();

@@ -31,9 +31,6 @@ class LevelLogic : public engine::Component {
   static constexpr const char* LevelTemplatePath = "Prefabs/Levels/Level_";
   static constexpr const char* StaticDataLevelPath = "StaticData/Level_";
 
-  // A run started with a fixed level (--level N) builds that one, whatever is stored.
-  static inline std::optional<int32_t> ForcedLevel;
-
   void Reflect(engine::FieldVisitor& v) override;
 
   GameState State() const { return gameState; }

@@ -8,9 +8,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneManager.h"
 
-namespace engine::ui {
-class Image;
-}
+#include "engine/ui/Image.h"
 
 class LoadScreenController : public engine::Component {
   ENGINE_COMPONENT(LoadScreenController)

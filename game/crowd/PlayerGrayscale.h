@@ -9,10 +9,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 
-namespace engine {
-class Material;
-class MeshRenderer;
-}  // namespace engine
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace Player {
 

@@ -5,17 +5,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
-namespace engine {
-class Collider;
-}
-namespace Controllers {
-class TriggerObserver;
-}
+#include "engine/physics/Collider.h"
+#include "game/crowd/PlayerGrayscale.h"
+#include "game/crowd/PlayerMovement.h"
+#include "game/light/TriggerObserver.h"
 
 namespace Player {
-
-class PlayerMovement;
-class PlayerGrayscale;
 
 class PlayerPickUp : public engine::Component {
   ENGINE_COMPONENT(PlayerPickUp)

@@ -1,0 +1,20 @@
+#include "game/ui/ScreenRegistration.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "game/ui/ScreensShowcase.h"
+#include "game/ui/UIController.h"
+#include "game/ui/UIIcons.h"
+#include "game/ui/UIPulse.h"
+
+void RegisterScreenComponents(engine::ComponentRegistry& registry) {
+  registry.Register<UI::UIFirstScreen>();
+  registry.Register<UI::UIGameplayScreen>();
+  registry.Register<UI::UIWinScreen>();
+  registry.Register<UI::UILoseScreen>();
+  registry.Register<UI::UISettingsScreen>();
+  registry.Register<UI::UIShopScreen>();
+  registry.Register<UI::UIController>();
+  registry.Register<UI::UIIcon>();
+  registry.Register<UI::UIPulse>();
+  registry.Register<UI::ScreensShowcase>();
+}

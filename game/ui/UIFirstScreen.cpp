@@ -1,0 +1,61 @@
+#include "game/ui/UIFirstScreen.h"
+
+#include "engine/core/FieldVisitor.h"
+#include "engine/core/GameObject.h"
+#include "game/core/EventManager.h"
+#include "game/ui/UISupport.h"
+
+namespace UI {
+
+void UIFirstScreen::Reflect(engine::FieldVisitor& v) {
+  UIBase::Reflect(v);
+  v("_tapToPlyHolder", _tapToPlyHolder)("_startGame", _startGame)("_coinHolder", _coinHolder)("_coinValueText",
+                                                                                              _coinValueText);
+}
+
+void UIFirstScreen::OnEnable() {
+  if (auto* button = _startGame.Get()) button->onClick.Add(this, &UIFirstScreen::OnStartGame);
+  EventManager::AddListener(CustomEventType::OnCoinChange, this, &UIFirstScreen::OnCoinChange);
+  EventManager::AddListener(CustomEventType::OnSettings, this, &UIFirstScreen::OnSettings);
+}
+
+void UIFirstScreen::OnDisable() {
+  // The click listener goes too: enabled again, one tap must not start the level twice.
+  if (auto* button = _startGame.Get()) button->onClick.Remove(this, &UIFirstScreen::OnStartGame);
+  EventManager::RemoveListener(CustomEventType::OnCoinChange, this, &UIFirstScreen::OnCoinChange);
+  EventManager::RemoveListener(CustomEventType::OnSettings, this, &UIFirstScreen::OnSettings);
+}
+
+void UIFirstScreen::Initialize() {
+  UIBase::Initialize();
+  if (auto* text = _coinValueText.Get()) text->SetText(CoinBalanceText());
+}
+
+void UIFirstScreen::Show() {
+  UIBase::Show();
+  if (auto* holder = _tapToPlyHolder.Get()) ScaleIn(*holder);
+  if (auto* holder = _coinHolder.Get()) ScaleIn(*holder);
+}
+
+void UIFirstScreen::Hide() {
+  UIBase::Hide();
+  if (auto* holder = _tapToPlyHolder.Get()) SnapOut(*holder);
+  if (auto* holder = _coinHolder.Get()) SnapOut(*holder);
+}
+
+void UIFirstScreen::OnStartGame() {
+  if (!_isCanStartGame) return;
+  if (auto* button = _startGame.Get()) button->gameObject().SetActive(false);
+  // The controller switches the screens and the level logic starts play, in their handlers.
+  EventManager::TriggerEvent(CustomEventType::OnGameplayStart);
+}
+
+void UIFirstScreen::OnCoinChange(const EventPayload*) {
+  if (auto* text = _coinValueText.Get()) text->SetText(CoinBalanceText());
+}
+
+void UIFirstScreen::OnSettings(const EventPayload* payload) {
+  if (payload) _isCanStartGame = payload->GetBool("canMove");
+}
+
+}  // namespace UI

@@ -1,0 +1,45 @@
+#pragma once
+// The start screen, up while the level waits: the tap-to-play control, the coin
+// balance and the level caption. A tap starts the level only once the settings
+// panel has let go of it (the first "canMove" true, a second after the load) and
+// while the panel is closed.
+#include "engine/core/Ref.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/core/EventPayload.h"
+#include "game/ui/UIBase.h"
+
+namespace UI {
+
+class UIFirstScreen : public UIBase {
+  ENGINE_COMPONENT(UIFirstScreen)
+ public:
+  void Reflect(engine::FieldVisitor& v) override;
+
+  void Initialize() override;  // captions, hidden, then the coin balance
+  void Show() override;        // the prompt and the coins grow in
+  void Hide() override;        // and snap out
+
+  // Click handler of _startGame: raises OnGameplayStart and removes the control for
+  // the rest of the level, if starting is allowed.
+  void OnStartGame();
+  // Listeners of OnCoinChange (payload ignored) and OnSettings ("canMove").
+  void OnCoinChange(const EventPayload* payload);
+  void OnSettings(const EventPayload* payload);
+
+  bool IsCanStartGame() const { return _isCanStartGame; }
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  engine::Ref<engine::ui::RectTransform> _tapToPlyHolder;  // the tap-to-play prompt group
+  engine::Ref<engine::ui::Button> _startGame;              // the tap-to-play control
+  engine::Ref<engine::ui::RectTransform> _coinHolder;      // the coin display group
+  engine::Ref<engine::ui::Text> _coinValueText;            // the coin balance
+  bool _isCanStartGame = false;                            // follows each OnSettings
+};
+
+}  // namespace UI

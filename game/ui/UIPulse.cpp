@@ -1,0 +1,22 @@
+#include "game/ui/UIPulse.h"
+
+#include "engine/core/FieldVisitor.h"
+#include "engine/core/Transform.h"
+#include "engine/core/Tween.h"
+
+namespace UI {
+
+void UIPulse::Reflect(engine::FieldVisitor& v) {
+  v("scale", _scale)("halfPeriod", _halfPeriod);
+  if (_halfPeriod <= 0.f) v.Fail("halfPeriod", "expected a positive number of seconds");
+}
+
+void UIPulse::Start() {
+  engine::Transform& t = transform();
+  engine::Tweens::Scale(t, t.LocalScale() * _scale, _halfPeriod)
+      ->SetEase(engine::Ease::InOutQuad)
+      .SetLoops(-1, engine::LoopType::Yoyo)
+      .SetUpdate(true);
+}
+
+}  // namespace UI

@@ -1,0 +1,178 @@
+#include "game/ui/UISettingsScreen.h"
+
+#include <spdlog/spdlog.h>
+
+#include "engine/core/FieldVisitor.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Haptics.h"
+#include "engine/ui/UiTweens.h"
+#include "game/core/EventManager.h"
+#include "game/save/SaveManager.h"
+#include "game/services/AudioManager.h"
+#include "game/ui/UISupport.h"
+
+namespace UI {
+
+namespace {
+
+void ShowPair(bool on, engine::ui::Image* onImage, engine::ui::Image* offImage) {
+  if (onImage) onImage->SetEnabled(on);
+  if (offImage) offImage->SetEnabled(!on);
+}
+
+void SetButtonEnabled(const engine::Ref<engine::ui::Button>& button, bool enabled) {
+  if (auto* b = button.Get()) b->SetEnabled(enabled);
+}
+
+void RaiseSettings(bool canMove) {
+  EventPayload payload{{"canMove", canMove}};
+  EventManager::TriggerEvent(CustomEventType::OnSettings, payload);
+}
+
+}  // namespace
+
+void UISettingsScreen::Reflect(engine::FieldVisitor& v) {
+  UIBase::Reflect(v);
+  v("_background", _background)("_soundButton", _soundButton)("_soundOnImage", _soundOnImage)(
+      "_soundOffImage", _soundOffImage)("_vibrationButton", _vibrationButton)("_vibrationOnImage", _vibrationOnImage)(
+      "_vibrationOffImage", _vibrationOffImage)("_settingsButton", _settingsButton)("_closeButton", _closeButton);
+}
+
+void UISettingsScreen::Initialize() {
+  UIBase::Initialize();
+  if (auto* b = _closeButton.Get()) b->onClick.Add(this, &UISettingsScreen::OnCloseSettings);
+  if (auto* b = _settingsButton.Get()) b->onClick.Add(this, &UISettingsScreen::OnSettingsButtonClick);
+  if (auto* b = _soundButton.Get()) b->onClick.Add(this, &UISettingsScreen::OnClickSoundButton);
+  if (auto* b = _vibrationButton.Get()) b->onClick.Add(this, &UISettingsScreen::OnClickVibrationButton);
+  // The switches line up on their anchors. These two follow the time scale; taking no
+  // time, they land on the next tween step whatever it is.
+  for (auto* button : {_soundButton.Get(), _vibrationButton.Get()})
+    if (button)
+      if (auto* rect = button->gameObject().GetComponent<engine::ui::RectTransform>())
+        engine::ui::AnchorMoveX(*rect, 0.f, 0.f);
+  // Asleep while the panel is closed.
+  SetButtonEnabled(_soundButton, false);
+  SetButtonEnabled(_vibrationButton, false);
+}
+
+void UISettingsScreen::Start() {
+  if (SaveManager* save = SaveManager::Instance()) {
+    _soundState = save->GetBool(SaveKey::SoundState, true);
+    _vibrationState = save->GetBool(SaveKey::VibrationState, true);
+  }
+  SetSoundState();
+  SetVibrationState();
+  // The level waits frozen until this first close, a second of real time from now.
+  engine::Ref<UISettingsScreen> self(this);
+  engine::Tweens::DelayedCall(
+      1.f,
+      [self] {
+        if (UISettingsScreen* screen = self.Get()) screen->HideSettings();
+      },
+      true)
+      ->SetTarget(this);
+}
+
+void UISettingsScreen::Update() {
+  if (!engine::Input::KeyDown(engine::Key::Escape)) return;
+  if (_isShow)
+    OnCloseSettings();
+  else
+    OnSettingsButtonClick();
+}
+
+void UISettingsScreen::Show() {
+  UIBase::Show();
+  spdlog::info("show");
+  if (auto* panel = _background.Get()) ScaleIn(*panel, true);
+  if (auto* button = _settingsButton.Get()) ScaleTo(button->transform(), 0.f, _durationAnim);
+}
+
+void UISettingsScreen::Hide() {
+  UIBase::Hide();
+  SetGameTimeScale(1.f);
+  ClosePanel();
+  if (auto* button = _settingsButton.Get()) ScaleIn(*button);
+}
+
+void UISettingsScreen::ShowSettings() {
+  RaiseSettings(false);
+  SetGameTimeScale(0.f);
+  _isShow = true;
+  if (auto* panel = _background.Get()) ScaleIn(*panel, true);
+  SetButtonEnabled(_soundButton, true);
+  SetButtonEnabled(_vibrationButton, true);
+  if (auto* button = _settingsButton.Get()) ScaleTo(button->transform(), 0.f, _durationAnim);
+}
+
+void UISettingsScreen::HideSettings() {
+  SetGameTimeScale(1.f);
+  RaiseSettings(true);
+  _isShow = false;
+  ClosePanel();
+  SetButtonEnabled(_soundButton, false);
+  SetButtonEnabled(_vibrationButton, false);
+  if (auto* button = _settingsButton.Get()) ScaleIn(*button);
+}
+
+void UISettingsScreen::ClosePanel() {
+  auto* panel = _background.Get();
+  if (!panel) return;
+  // Also while it still grows in: a grow left running would open it again over a
+  // game that runs.
+  engine::Tweens::Kill(&panel->transform());
+  ScaleTo(panel->transform(), 0.f, 0.f, _animType);
+}
+
+void UISettingsScreen::ShowButton() {
+  if (auto* button = _settingsButton.Get()) ScaleIn(*button);
+}
+
+void UISettingsScreen::OnButtonBackClick() {
+  SetGameTimeScale(1.f);
+  if (OnClickButtonBack) OnClickButtonBack();
+}
+
+void UISettingsScreen::SetSoundState() { ShowPair(_soundState, _soundOnImage.Get(), _soundOffImage.Get()); }
+
+void UISettingsScreen::SetVibrationState() {
+  ShowPair(_vibrationState, _vibrationOnImage.Get(), _vibrationOffImage.Get());
+}
+
+void UISettingsScreen::ChangeSoundState() {
+  _soundState = !_soundState;
+  SetSoundState();
+  if (SaveManager* save = SaveManager::Instance()) save->SetBool(SaveKey::SoundState, _soundState);
+  if (AudioManager* audio = AudioManager::Instance()) audio->SetAudioActive(_soundState);
+}
+
+void UISettingsScreen::ChangeVibrationState() {
+  _vibrationState = !_vibrationState;
+  SetVibrationState();
+  if (SaveManager* save = SaveManager::Instance()) save->SetBool(SaveKey::VibrationState, _vibrationState);
+  engine::Haptics::Shared().SetHapticsEnabled(_vibrationState);
+}
+
+void UISettingsScreen::OnClickSoundButton() {
+  // After the switch, so the click is heard only when sound has just come on.
+  ChangeSoundState();
+  PlayUISound("button");
+}
+
+void UISettingsScreen::OnClickVibrationButton() {
+  PlayUISound("button");
+  ChangeVibrationState();
+}
+
+void UISettingsScreen::OnSettingsButtonClick() {
+  PlayUISound("button");
+  ShowSettings();
+}
+
+void UISettingsScreen::OnCloseSettings() {
+  PlayUISound("button");
+  HideSettings();
+}
+
+}  // namespace UI

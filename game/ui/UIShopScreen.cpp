@@ -1,0 +1,50 @@
+#include "game/ui/UIShopScreen.h"
+
+#include <string>
+
+#include "engine/core/FieldVisitor.h"
+#include "game/core/EventManager.h"
+#include "game/core/PlayersController.h"
+#include "game/save/SaveManager.h"
+#include "game/ui/UISupport.h"
+
+namespace UI {
+
+void UIShopScreen::Reflect(engine::FieldVisitor& v) {
+  UIBase::Reflect(v);
+  v("_buttonBuy", _buttonBuy)("_priceText", _priceText)("_price", _price);
+}
+
+void UIShopScreen::Initialize() {
+  UIBase::Initialize();
+  if (auto* button = _buttonBuy.Get()) button->onClick.Add(this, &UIShopScreen::OnBuy);
+  if (auto* text = _priceText.Get()) text->SetText(std::to_string(_price));
+}
+
+void UIShopScreen::Show() {
+  UIBase::Show();
+  if (auto* button = _buttonBuy.Get()) ScaleIn(*button);
+}
+
+void UIShopScreen::Hide() {
+  UIBase::Hide();
+  if (auto* button = _buttonBuy.Get()) SnapOut(*button);
+}
+
+void UIShopScreen::OnBuy() {
+  SaveManager* save = SaveManager::Instance();
+  PlayersController* players = PlayersController::Instance();
+  const int32_t balance = save ? save->GetInt(SaveKey::CoinValue, 0) : 0;
+  const int crowd = players ? players->Count() : 0;
+  if (save && crowd < MaxCrowd && balance >= _price) {
+    PlayUISound("buy");
+    save->SetInt(SaveKey::CoinValue, balance - _price);
+    EventManager::TriggerEvent(CustomEventType::OnBuy);         // the level adds one crowd member
+    EventManager::TriggerEvent(CustomEventType::OnCoinChange);  // every coin text refreshes
+    return;
+  }
+  // Nothing to buy: the press starts the level as a tap would, without asking the start screen.
+  EventManager::TriggerEvent(CustomEventType::OnGameplayStart);
+}
+
+}  // namespace UI

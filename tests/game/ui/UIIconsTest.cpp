@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/Texture.h"
+#include "game/ui/UIIcons.h"
+
+namespace {
+
+class ScreenIcons : public ::testing::TestWithParam<const char*> {};
+
+// Every picture is a shape: some of it solid, most of its border clear, and smooth
+// edges in between.
+TEST_P(ScreenIcons, IsASolidShapeWithSoftEdgesOnAClearGround) {
+  const std::string name = GetParam();
+  ASSERT_TRUE(UI::IsIconName(name));
+  auto texture = UI::MakeIcon(name, UI::IconSize(name));
+  ASSERT_NE(texture, nullptr);
+  const engine::Image& image = texture->GetImage();
+  ASSERT_EQ(image.Width(), UI::IconSize(name));
+  int solid = 0, clear = 0, edge = 0, rimClear = 0, rim = 0;
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x) {
+      int a = image.At(x, y).a;
+      solid += a == 255;
+      clear += a == 0;
+      edge += a > 0 && a < 255;
+      if (x == 0 || y == 0 || x == image.Width() - 1 || y == image.Height() - 1) {
+        ++rim;
+        rimClear += a < 128;
+      }
+    }
+  const int total = image.Width() * image.Height();
+  EXPECT_GT(solid, total / 50) << name;
+  EXPECT_GT(clear, total / 5) << name;
+  EXPECT_GT(edge, 0) << name;
+  EXPECT_GT(rimClear, rim * 3 / 4) << name << " stays inside its square";
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ScreenIcons,
+                         ::testing::Values("SoundOn", "SoundOff", "VibrationOn", "VibrationOff", "Gear", "Person",
+                                           "Clock", "Star", "Trophy", "Cross", "Retry", "Play", "Hand", "Walker"));
+
+TEST(ScreenIconFrame, IsClearInTheMiddleAndStrongAtTheEdges) {
+  auto texture = UI::MakeIcon("Vignette", UI::IconSize("Vignette"));
+  ASSERT_NE(texture, nullptr);
+  const engine::Image& image = texture->GetImage();
+  const int n = image.Width();
+  EXPECT_EQ(image.At(n / 2, n / 2).a, 0);
+  EXPECT_GT(image.At(0, n / 2).a, 200);
+  EXPECT_GT(image.At(n / 2, n - 1).a, 200);
+}
+
+TEST(ScreenIconNames, UnknownNamesMakeNothing) {
+  EXPECT_FALSE(UI::IsIconName("Rays"));
+  EXPECT_EQ(UI::MakeIcon("NoSuchPicture", 64), nullptr);
+}
+
+}  // namespace
