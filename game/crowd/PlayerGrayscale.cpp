@@ -13,7 +13,9 @@ void PlayerGrayscale::OnEnable() {
   _savedMaterial.clear();
   engine::GameObject* body = _mesh.Get() ? _mesh.Get() : &gameObject();
   std::vector<engine::MeshRenderer*> renderers;
-  body->GetComponentsInChildren(renderers);
+  // The body's own objects wake after this one when the character is created, so
+  // they still read as inactive here.
+  body->GetComponentsInChildren(renderers, true);
   for (engine::MeshRenderer* r : renderers) _savedMaterial.push_back({r, r->SharedMaterial()});
 }
 

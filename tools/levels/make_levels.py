@@ -11,25 +11,39 @@ the table, then check the result with `stampede --validate-content` and a few
 import json
 import pathlib
 
+import jsonfmt
+
 ROOT = pathlib.Path(__file__).resolve().parents[2] / "content"
 
 # length: finish line z. snipers: (z, side) with side -1 left, +1 right.
 # waiting: (x, z) of grey characters. crowds: (z, enemies).
+def snipers_every(first, last, step, side=1):
+    """Snipers from z = first to z = last, `step` apart, on alternating sides."""
+    out = []
+    z = first
+    while z <= last:
+        out.append((z, side))
+        side = -side
+        z += step
+    return out
+
+
 LEVELS = [
-    dict(length=70, timer=80, green=(4, 6), red=(2, 3), fog=((0.96, 0.87, 0.72), (0.96, 0.87, 0.72)),
-         snipers=[(40, 1)], waiting=[(-1.5, 25), (1.5, 45)], crowds=[]),
-    dict(length=90, timer=90, green=(3, 5), red=(2, 3), fog=((0.93, 0.9, 0.8), (0.93, 0.9, 0.82)),
-         snipers=[(30, -1), (65, 1)], waiting=[(-2, 20), (2, 40), (0, 60)], crowds=[]),
-    dict(length=110, timer=100, green=(3, 5), red=(2, 4), fog=((0.85, 0.9, 0.95), (0.84, 0.9, 0.96)),
-         snipers=[(30, 1), (80, -1)], waiting=[(-2, 20), (1.5, 35), (-1, 70)], crowds=[(55, 4)]),
-    dict(length=130, timer=110, green=(2, 4), red=(2, 3), fog=((0.98, 0.8, 0.65), (0.98, 0.82, 0.68)),
-         snipers=[(25, -1), (60, 1), (100, -1)], waiting=[(2, 18), (-2, 40), (1, 75), (-1.5, 90)], crowds=[(80, 5)]),
-    dict(length=150, timer=120, green=(2, 4), red=(2, 4), fog=((0.95, 0.7, 0.6), (0.95, 0.72, 0.62)),
-         snipers=[(25, 1), (55, -1), (90, 1), (120, -1)], waiting=[(-2, 15), (2, 35), (0, 65), (-2, 100), (2, 110)],
-         crowds=[(50, 4), (105, 5)]),
-    dict(length=170, timer=130, green=(2, 3), red=(2, 4), fog=((0.72, 0.62, 0.78), (0.7, 0.6, 0.76)),
-         snipers=[(22, -1), (50, 1), (80, -1), (110, 1), (140, -1)],
-         waiting=[(1.5, 15), (-1.5, 30), (2, 60), (-2, 95), (0, 125), (1, 150)], crowds=[(60, 6), (130, 6)]),
+    dict(length=100, timer=90, green=(3, 5), red=(2, 3), fog=((0.96, 0.87, 0.72), (0.96, 0.87, 0.72)),
+         snipers=snipers_every(25, 85, 30), waiting=[(-1.5, 30), (1.5, 60)], crowds=[]),
+    dict(length=120, timer=100, green=(3, 5), red=(2, 3), fog=((0.93, 0.9, 0.8), (0.93, 0.9, 0.82)),
+         snipers=snipers_every(20, 110, 30, -1), waiting=[(-2, 20), (2, 40), (0, 85)], crowds=[(65, 3)]),
+    dict(length=140, timer=110, green=(2, 4), red=(2, 4), fog=((0.85, 0.9, 0.95), (0.84, 0.9, 0.96)),
+         snipers=snipers_every(20, 130, 28), waiting=[(-2, 20), (1.5, 35), (-1, 95)], crowds=[(70, 4)]),
+    dict(length=160, timer=120, green=(2, 4), red=(2, 3), fog=((0.98, 0.8, 0.65), (0.98, 0.82, 0.68)),
+         snipers=snipers_every(18, 150, 26, -1), waiting=[(2, 18), (-2, 40), (1, 100), (-1.5, 120)],
+         crowds=[(90, 5)]),
+    dict(length=180, timer=130, green=(2, 4), red=(2, 4), fog=((0.95, 0.7, 0.6), (0.95, 0.72, 0.62)),
+         snipers=snipers_every(18, 170, 25), waiting=[(-2, 15), (2, 35), (0, 80), (-2, 110), (2, 140)],
+         crowds=[(60, 4), (130, 5)]),
+    dict(length=200, timer=140, green=(2, 3), red=(2, 4), fog=((0.72, 0.62, 0.78), (0.7, 0.6, 0.76)),
+         snipers=snipers_every(16, 190, 24, -1),
+         waiting=[(1.5, 15), (-1.5, 30), (2, 55), (-2, 100), (0, 125), (1, 175)], crowds=[(70, 6), (150, 6)]),
 ]
 
 WALLS = ["Materials/WallBlue", "Materials/WallPink", "Materials/WallMint", "Materials/WallLemon"]
@@ -72,7 +86,7 @@ def course(n, level):
         z += 8
         k += 1
     children.append({"prefab": "Prefabs/Finish", "name": "Finish", "transform": {"position": [0, 0, length]}})
-    children.append({"prefab": "Prefabs/Doll", "name": "Doll", "transform": {"position": [0, 0.4, length + 16]}})
+    children.append({"prefab": "Prefabs/Doll", "name": "Doll", "transform": {"position": [0, 0, length + 16]}})
     snipers = []
     for i, (sz, side) in enumerate(level["snipers"]):
         name = f"Sniper {i + 1}"
@@ -111,8 +125,8 @@ def main():
     (ROOT / "Prefabs/Levels").mkdir(parents=True, exist_ok=True)
     (ROOT / "StaticData").mkdir(parents=True, exist_ok=True)
     for n, level in enumerate(LEVELS, start=1):
-        (ROOT / f"Prefabs/Levels/Level_{n}.json").write_text(json.dumps(course(n, level), indent=1) + "\n")
-        (ROOT / f"StaticData/Level_{n}.json").write_text(json.dumps(data(level), indent=2) + "\n")
+        jsonfmt.write(ROOT / f"Prefabs/Levels/Level_{n}.json", course(n, level))
+        jsonfmt.write(ROOT / f"StaticData/Level_{n}.json", data(level))
     print(f"wrote {len(LEVELS)} levels")
 
 
