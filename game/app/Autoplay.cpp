@@ -133,6 +133,13 @@ void Autoplay::PlayFrame(float dt) {
     case Mode::Win:
       if (red) {
         if (_held && reacted) Release();
+        // A red that lasts far longer than any phase: the light still thinks a finger
+        // is down (it was lifted while nobody was listening). A player taps to wake it.
+        if (!_held && _sinceLightChange > _stuckRed) {
+          _input.PressPointer(engine::PointerSource::Mouse, _eyes.screenCentre);
+          _input.ReleasePointer(engine::PointerSource::Mouse, _eyes.screenCentre);
+          _sinceLightChange = 0;
+        }
         return;
       }
       if (_held && _holdTime >= _maxHold) Release();

@@ -70,6 +70,7 @@ class Autoplay {
   float _restTime = 0;          // real seconds since the last release
   float _reaction = 0.25f;      // seconds, drawn anew at each change of light
   float _maxHold = 3.f;         // seconds; a careful player lets go before the crowd gets too fast
+  float _stuckRed = 8.f;        // seconds of red after which the player taps once
   float _randomTimer = 0;
   float _resultWait = 0;        // real seconds on the result screen
 };

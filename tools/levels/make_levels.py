@@ -17,6 +17,8 @@ ROOT = pathlib.Path(__file__).resolve().parents[2] / "content"
 
 # length: finish line z. snipers: (z, side) with side -1 left, +1 right.
 # waiting: (x, z) of grey characters. crowds: (z, enemies).
+# Waiting characters stand before the first enemy crowd: after a fight the crowd runs
+# on to the finish by itself, and a character that joined then would wait for a finger.
 def snipers_every(first, last, step, side=1):
     """Snipers from z = first to z = last, `step` apart, on alternating sides."""
     out = []
@@ -32,18 +34,18 @@ LEVELS = [
     dict(length=100, timer=90, green=(3, 5), red=(2, 3), fog=((0.96, 0.87, 0.72), (0.96, 0.87, 0.72)),
          snipers=snipers_every(25, 85, 30), waiting=[(-1.5, 30), (1.5, 60)], crowds=[]),
     dict(length=120, timer=100, green=(3, 5), red=(2, 3), fog=((0.93, 0.9, 0.8), (0.93, 0.9, 0.82)),
-         snipers=snipers_every(20, 110, 30, -1), waiting=[(-2, 20), (2, 40), (0, 85)], crowds=[(65, 3)]),
+         snipers=snipers_every(20, 110, 30, -1), waiting=[(-2, 20), (2, 40), (0, 52)], crowds=[(70, 3)]),
     dict(length=140, timer=110, green=(2, 4), red=(2, 4), fog=((0.85, 0.9, 0.95), (0.84, 0.9, 0.96)),
-         snipers=snipers_every(20, 130, 28), waiting=[(-2, 20), (1.5, 35), (-1, 95)], crowds=[(70, 4)]),
+         snipers=snipers_every(20, 130, 28), waiting=[(-2, 20), (1.5, 35), (-1, 60)], crowds=[(85, 4)]),
     dict(length=160, timer=120, green=(2, 4), red=(2, 3), fog=((0.98, 0.8, 0.65), (0.98, 0.82, 0.68)),
-         snipers=snipers_every(18, 150, 26, -1), waiting=[(2, 18), (-2, 40), (1, 100), (-1.5, 120)],
-         crowds=[(90, 5)]),
+         snipers=snipers_every(18, 150, 26, -1), waiting=[(2, 18), (-2, 40), (1, 70), (-1.5, 95)],
+         crowds=[(115, 5)]),
     dict(length=180, timer=130, green=(2, 4), red=(2, 4), fog=((0.95, 0.7, 0.6), (0.95, 0.72, 0.62)),
-         snipers=snipers_every(18, 170, 25), waiting=[(-2, 15), (2, 35), (0, 80), (-2, 110), (2, 140)],
-         crowds=[(60, 4), (130, 5)]),
+         snipers=snipers_every(18, 170, 25), waiting=[(-2, 15), (2, 35), (0, 60), (-2, 80), (2, 95)],
+         crowds=[(110, 4), (145, 5)]),
     dict(length=200, timer=140, green=(2, 3), red=(2, 4), fog=((0.72, 0.62, 0.78), (0.7, 0.6, 0.76)),
          snipers=snipers_every(16, 190, 24, -1),
-         waiting=[(1.5, 15), (-1.5, 30), (2, 55), (-2, 100), (0, 125), (1, 175)], crowds=[(70, 6), (150, 6)]),
+         waiting=[(1.5, 15), (-1.5, 30), (2, 55), (-2, 80), (0, 100), (1, 115)], crowds=[(130, 6), (165, 6)]),
 ]
 
 WALLS = ["Materials/WallBlue", "Materials/WallPink", "Materials/WallMint", "Materials/WallLemon"]
