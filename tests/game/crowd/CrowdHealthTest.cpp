@@ -201,7 +201,9 @@ struct DamageCase {
   const char* name;
   float maxHp;
   std::vector<float> hits;
-  std::vector<std::string> heard;  // in order
+  // In order; the listener subscribed after the member's own PlayerDeath, which therefore
+  // hears a lethal change (and announces the death) first.
+  std::vector<std::string> heard;
   bool dies;
 };
 
@@ -221,10 +223,10 @@ TEST_P(CrowdHealthDamage, HitPointsReportAndKillOnlyWhenTheyRunOut) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CrowdHealthDamage,
-    ::testing::Values(DamageCase{"ShotAtHundred", 100, {9999, 9999}, {"hp -9899", "death Member"}, true},
+    ::testing::Values(DamageCase{"ShotAtHundred", 100, {9999, 9999}, {"death Member", "hp -9899"}, true},
                       DamageCase{"ZeroHitPointsCannotBeKilled", 0, {9999}, {}, false},
                       DamageCase{"ThirtyOfHundred", 100, {30}, {"hp 70"}, false},
-                      DamageCase{"WornDown", 50, {30, 30, 30}, {"hp 20", "hp -10", "death Member"}, true}),
+                      DamageCase{"WornDown", 50, {30, 30, 30}, {"hp 20", "death Member", "hp -10"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CrowdHealth, PooledMemberEnabledTwiceStillDiesOnce) {
@@ -233,6 +235,7 @@ TEST_F(CrowdHealth, PooledMemberEnabledTwiceStillDiesOnce) {
   member->SetActive(true);   // and hands it out
   Frames(1);
   member->GetComponent<Player::PlayerHealth>()->TakeDamage(9999);
+  // Enabled again, the death's listener is now the last one, and there is one of it.
   EXPECT_EQ(listener->heard, (std::vector<std::string>{"hp -9899", "death Member"}));
 }
 

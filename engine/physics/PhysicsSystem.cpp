@@ -1,0 +1,221 @@
+#include "engine/physics/PhysicsSystem.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+#include <spdlog/spdlog.h>
+
+#include "engine/core/ContentError.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Resources.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joints.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+namespace {
+
+template <class T>
+void Remove(std::vector<T*>& list, T* item, bool walking, bool& needsCompact) {
+  auto it = std::find(list.begin(), list.end(), item);
+  if (it == list.end()) return;
+  if (walking) {
+    *it = nullptr;
+    needsCompact = true;
+  } else {
+    list.erase(it);
+  }
+}
+
+template <class T>
+void Compact(std::vector<T*>& list) {
+  list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+}
+
+int Depth(const Transform& t) {
+  int depth = 0;
+  for (const Transform* p = t.Parent(); p; p = p->Parent()) ++depth;
+  return depth;
+}
+
+// Sends one trigger callback to every enabled component of `receiver`'s object. Any
+// callback may destroy either collider or other components, so each call is checked.
+void SendTrigger(Collider& receiver, Collider& other, TriggerEventType type) {
+  std::vector<Ref<Component>> components;
+  for (const auto& c : receiver.gameObject().Components()) components.emplace_back(c.get());
+  Ref<Collider> otherRef(&other);
+  for (const Ref<Component>& ref : components) {
+    Component* c = ref.Get();
+    if (!c || !c->IsActiveAndEnabled()) continue;
+    Collider* o = otherRef.Get();
+    if (!o) return;
+    if (type == TriggerEventType::Enter)
+      c->OnTriggerEnter(*o);
+    else
+      c->OnTriggerExit(*o);
+  }
+}
+
+}  // namespace
+
+PhysicsSystem::PhysicsSystem(Engine& engine) : _engine(engine) {
+  const auto file = engine.Resources().FindFile(kSettingsPath, {".json"});
+  if (file.empty()) return;
+  const nlohmann::json settings = ReadJsonFile(file);
+  std::string error;
+  if (!ApplySettings(settings, &error)) throw ContentError(file.string() + ": " + error);
+}
+
+PhysicsSystem::~PhysicsSystem() {
+  // The engine frees its objects before its subsystems; should a component outlive
+  // this system anyway, it must not reach back into it.
+  for (Collider* c : _colliders)
+    if (c) c->_system = nullptr;
+  for (Rigidbody* b : _bodies)
+    if (b) b->_system = nullptr;
+  for (Joint* j : _joints)
+    if (j) j->_system = nullptr;
+}
+
+PhysicsSystem& PhysicsSystem::Of(Engine& engine) {
+  if (auto* system = engine.GetSubsystem<PhysicsSystem>()) return *system;
+  return *engine.AddSubsystem(std::make_unique<PhysicsSystem>(engine));
+}
+
+PhysicsSystem& PhysicsSystem::Current() { return Of(Engine::Current()); }
+
+bool PhysicsSystem::ApplySettings(const nlohmann::json& settings, std::string* error) {
+  auto fail = [&](const std::string& message) {
+    if (error) *error = message;
+    return false;
+  };
+  if (!settings.is_object()) return fail("physics settings: expected an object");
+  for (const auto& [key, value] : settings.items())
+    if (key != "gravity" && key != "queriesHitTriggers" && key != "layerCollisionMatrix")
+      return fail("physics settings: unknown field \"" + key + "\"");
+
+  // Everything is checked before anything changes.
+  glm::vec3 gravity = _world.Gravity();
+  if (auto it = settings.find("gravity"); it != settings.end()) {
+    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() || !(*it)[2].is_number())
+      return fail("gravity: expected a list of 3 numbers");
+    gravity = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+  }
+  bool hitTriggers = _world.QueriesHitTriggers();
+  if (auto it = settings.find("queriesHitTriggers"); it != settings.end()) {
+    if (!it->is_boolean()) return fail("queriesHitTriggers: expected true or false");
+    hitTriggers = it->get<bool>();
+  }
+  const auto matrix = settings.find("layerCollisionMatrix");
+  if (matrix != settings.end()) {
+    LayerTable probe;
+    std::string message;
+    if (!probe.LoadJson(*matrix, &message)) return fail("layerCollisionMatrix: " + message);
+    _world.LoadLayerMatrix(*matrix);
+  }
+  _world.SetGravity(gravity);
+  _world.SetQueriesHitTriggers(hitTriggers);
+  return true;
+}
+
+void PhysicsSystem::FixedStep(float fixedDt) {
+  _walking = true;
+  SyncToWorld();
+  const std::vector<TriggerEvent> events = _world.Step(fixedDt);
+  SyncFromWorld();
+  _walking = false;
+  Deliver(events);
+  if (_needsCompact) {
+    Compact(_colliders);
+    Compact(_bodies);
+    Compact(_joints);
+    _needsCompact = false;
+  }
+}
+
+void PhysicsSystem::SyncToWorld() {
+  // Indices, not iterators: a joint that finally finds its bodies may register a body.
+  for (size_t i = 0; i < _bodies.size(); ++i)
+    if (Rigidbody* b = _bodies[i]) b->Sync();
+  for (size_t i = 0; i < _colliders.size(); ++i)
+    if (Collider* c = _colliders[i]) c->Sync();
+  for (size_t i = 0; i < _joints.size(); ++i)
+    if (Joint* j = _joints[i]; j && !_world.IsAlive(j->_id)) j->TryMake();
+}
+
+void PhysicsSystem::SyncFromWorld() {
+  // Every dynamic body owns its object's world pose. Parents are written before their
+  // children, so a limb whose parent moved (a sleeping forearm under a falling arm)
+  // is put back where its body is.
+  // Kept between steps so that the step does not allocate once they have grown.
+  _moved.clear();
+  for (const MovedBody& m : _world.MovedBodies()) _moved[m.body.Key()] = &m.pose;
+  _dynamic.clear();
+  for (Rigidbody* b : _bodies) {
+    if (!b || b->_isKinematic || b->_id.IsNull() || !b->IsActiveAndEnabled()) continue;
+    auto it = _moved.find(b->_id.Key());
+    _dynamic.push_back({Depth(b->transform()), b, it == _moved.end() ? nullptr : it->second});
+  }
+  std::stable_sort(_dynamic.begin(), _dynamic.end(),
+                   [](const DynamicEntry& a, const DynamicEntry& b) { return a.depth < b.depth; });
+  for (const DynamicEntry& e : _dynamic) {
+    if (e.moved)
+      e.body->WriteBack(*e.moved);
+    else if (e.body->transform().Version() != e.body->_syncedVersion)
+      e.body->WriteBack(_world.BodyPose(e.body->_id));
+  }
+}
+
+void PhysicsSystem::Deliver(const std::vector<TriggerEvent>& events) {
+  for (const TriggerEvent& e : events) {
+    Collider* first = FindCollider(e.first);
+    Collider* second = FindCollider(e.second);
+    if (!first || !second || &first->gameObject() == &second->gameObject()) continue;
+    Ref<Collider> firstRef(first);
+    Ref<Collider> secondRef(second);
+    SendTrigger(*first, *second, e.type);
+    // The first side's callbacks may have destroyed either collider.
+    if (!firstRef || !secondRef || FindCollider(e.first) != first || FindCollider(e.second) != second) continue;
+    SendTrigger(*second, *first, e.type);
+  }
+}
+
+Collider* PhysicsSystem::FindCollider(ColliderId id) const {
+  auto it = _colliderById.find(id.Key());
+  return it == _colliderById.end() ? nullptr : it->second;
+}
+
+Rigidbody* PhysicsSystem::FindRigidbody(BodyId id) const {
+  auto it = _bodyById.find(id.Key());
+  return it == _bodyById.end() ? nullptr : it->second;
+}
+
+void PhysicsSystem::Register(Collider& collider) {
+  _colliders.push_back(&collider);
+  _colliderById[collider._id.Key()] = &collider;
+}
+
+void PhysicsSystem::Unregister(Collider& collider) {
+  Remove(_colliders, &collider, _walking, _needsCompact);
+  auto it = _colliderById.find(collider._id.Key());
+  if (it != _colliderById.end() && it->second == &collider) _colliderById.erase(it);
+}
+
+void PhysicsSystem::Register(Rigidbody& body) {
+  _bodies.push_back(&body);
+  _bodyById[body._id.Key()] = &body;
+}
+
+void PhysicsSystem::Unregister(Rigidbody& body) {
+  Remove(_bodies, &body, _walking, _needsCompact);
+  auto it = _bodyById.find(body._id.Key());
+  if (it != _bodyById.end() && it->second == &body) _bodyById.erase(it);
+}
+
+void PhysicsSystem::Register(Joint& joint) { _joints.push_back(&joint); }
+
+void PhysicsSystem::Unregister(Joint& joint) { Remove(_joints, &joint, _walking, _needsCompact); }
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+#pragma once
+// The engine's physics: one PhysicsWorld kept in step with the scene objects. In the
+// frame's physics step (fixed steps of game time; none at time scale 0) it
+//   1. moves kinematic bodies and standalone colliders to their objects' transforms
+//      (and dynamic bodies whose transforms the game moved: a teleport),
+//   2. steps the world,
+//   3. writes the poses of the dynamic bodies that moved to their transforms,
+//   4. delivers OnTriggerEnter / OnTriggerExit to the enabled components of both
+//      objects of each trigger pair that began or ended, once per pair.
+// A collider that is disabled, or whose object is deactivated, while inside a trigger
+// ends its pair with an exit at the next step; one destroyed inside ends it silently.
+//
+// Settings come from content, "Physics/PhysicsSettings" (all keys optional):
+//   { "gravity": [0, -9.81, 0], "queriesHitTriggers": true,
+//     "layerCollisionMatrix": { "ignore": [["Trigger", "Default"], ...] } }
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/Subsystem.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+class Engine;
+class Collider;
+class Rigidbody;
+class Joint;
+
+class PhysicsSystem final : public Subsystem {
+ public:
+  static constexpr const char* kSettingsPath = "Physics/PhysicsSettings";
+
+  // Reads the settings from the engine's content when they are there; throws
+  // ContentError (naming the file and field) when they are malformed.
+  explicit PhysicsSystem(Engine& engine);
+  ~PhysicsSystem() override;
+
+  // The engine's physics, added to it on first use.
+  static PhysicsSystem& Of(Engine& engine);
+  // The current engine's physics, added on first use.
+  static PhysicsSystem& Current();
+
+  PhysicsWorld& World() { return _world; }
+  const PhysicsWorld& World() const { return _world; }
+
+  // Applies a settings document (the form above). On an error nothing changes and
+  // the error names the field.
+  bool ApplySettings(const nlohmann::json& settings, std::string* error = nullptr);
+
+  void FixedStep(float fixedDt) override;
+
+  // The component behind a physics id, or none (stale, or not ours).
+  Collider* FindCollider(ColliderId id) const;
+  Rigidbody* FindRigidbody(BodyId id) const;
+
+  // ---- used by the components
+  void Register(Collider& collider);
+  void Unregister(Collider& collider);
+  void Register(Rigidbody& body);
+  void Unregister(Rigidbody& body);
+  void Register(Joint& joint);
+  void Unregister(Joint& joint);
+
+ private:
+  void SyncToWorld();
+  void SyncFromWorld();
+  void Deliver(const std::vector<TriggerEvent>& events);
+
+  Engine& _engine;
+  PhysicsWorld _world;
+  // Registered components, in registration order; entries are cleared (not erased)
+  // while a step walks them and compacted afterwards.
+  std::vector<Collider*> _colliders;
+  std::vector<Rigidbody*> _bodies;
+  std::vector<Joint*> _joints;
+  std::unordered_map<uint64_t, Collider*> _colliderById;  // ColliderId::Key()
+  std::unordered_map<uint64_t, Rigidbody*> _bodyById;     // BodyId::Key()
+  bool _walking = false;
+  bool _needsCompact = false;
+  // Scratch of SyncFromWorld.
+  struct DynamicEntry {
+    int depth;            // ancestors of the body's object
+    Rigidbody* body;
+    const Pose* moved;    // the step's new pose, or none when it did not move
+  };
+  std::unordered_map<uint64_t, const Pose*> _moved;
+  std::vector<DynamicEntry> _dynamic;
+};
+
+}  // namespace engine

@@ -1,0 +1,6 @@
+#include "game/crowd/EnemyRagdoll.h"
+
+void EnemyRagdoll::ActivateRagdoll() {
+  CharacterRagdoll::ActivateRagdoll();
+  if (engine::Rigidbody* head = _head.Get()) head->AddForce(glm::vec3(0, 0, 1) * _impulseForceAfterShoot);
+}
