@@ -44,15 +44,19 @@ constexpr double MaxFramesPerSecond = 60.0;
 constexpr float HeadlessStep = 1.f / 60.f;
 
 // Exit codes beyond 0: 1 the content check found problems, 2 bad content or
-// arguments, 3 an output file could not be written, 4 no window could be opened.
+// arguments, 3 an output file could not be written, 4 no window could be opened,
+// 5 the bot's run did not finish.
 constexpr int ExitProblems = 1;
 constexpr int ExitContent = 2;
 constexpr int ExitWrite = 3;
 constexpr int ExitNoWindow = 4;
+constexpr int ExitUnfinished = 5;  // a bot run that never reached its last result
 
 // Frames the bot stays on the last result screen before the run ends, so the win's
 // coins and the analytics of the result are in.
 constexpr int64_t ResultFrames = 90;
+// A bot run without --frames still ends: ten minutes of play per attempt.
+constexpr int64_t BotFramesPerAttempt = 36000;
 
 // Takes the services down before the engine goes (the haptics read its frame count).
 struct ServicesGuard {
@@ -272,6 +276,9 @@ int Program::Run() {
       _bot = std::make_unique<Autoplay>(input, botMode, _options.seed, std::move(eyes));
     }
     Observe(engine);
+    bool unfinished = false;
+    int64_t frameLimit = _options.frames;
+    if (_bot && frameLimit < 0) frameLimit = BotFramesPerAttempt * std::max(1, _options.levels);
 
     auto& scenes = engine.Scenes();
     scenes.LoadBuildSettings();
@@ -316,7 +323,13 @@ int Program::Run() {
         const double waited = pacer.Wait();
         dt = waited > 0 ? static_cast<float>(waited) : HeadlessStep;
       }
-      if (_options.frames >= 0 && frame >= _options.frames) break;
+      if (frameLimit >= 0 && frame >= frameLimit) {
+        if (_options.frames < 0) {
+          spdlog::error("the bot's run did not end by itself after {} frames", frame);
+          unfinished = true;
+        }
+        break;
+      }
     }
     engine.SendApplicationQuit();
 
@@ -326,6 +339,7 @@ int Program::Run() {
       code = ExitWrite;
     }
     if (screenshotFailed) code = ExitWrite;
+    if (unfinished) code = ExitUnfinished;
     if (!_options.summaryFile.empty()) {
       double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
       if (!_summary.Attempts().empty()) _summary.Attempts().back().coinsAfter = Coins();

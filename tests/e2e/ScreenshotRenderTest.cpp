@@ -48,10 +48,11 @@ TEST(ProgramScreenshotRender, WritesThePictureOfTheAskedFrameAndExits) {
 TEST(ProgramScreenshotRender, RefusesWhatItCannotDeliver) {
   testing_support::TempDir dir;
   const std::string shot = "'" + (dir.Path() / "x.png").string() + "'";
-  EXPECT_NE(RunProgram("--headless --screenshot " + shot), 0) << "no window, no picture";
-  EXPECT_NE(RunProgram("--scene RenderCheck --frames 2 --screenshot " + shot + " --at-frame 5"), 0);
+  const std::string data = " --data-dir '" + (dir.Path() / "data").string() + "'";
+  EXPECT_NE(RunProgram("--headless --screenshot " + shot + data), 0) << "no window, no picture";
+  EXPECT_NE(RunProgram("--scene RenderCheck --frames 2 --screenshot " + shot + " --at-frame 5" + data), 0);
   EXPECT_NE(RunProgram("--scene RenderCheck --screenshot '" + (dir.Path() / "missing" / "x.png").string() +
-                       "' --at-frame 1"),
+                       "' --at-frame 1" + data),
             0)
       << "a picture that could not be written is a failure";
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "x.png"));

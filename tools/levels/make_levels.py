@@ -66,7 +66,9 @@ def course(n, level):
         {"name": "Start", "transform": {"position": [0, 0, 0]}},
         {"name": "End", "transform": {"position": [0, 0, length]}},
         {"name": "Ground", "transform": {"position": [0, 0, centre]},
-         "components": [renderer("plane", [120, 1, span + 200], "Materials/Ground")]},
+         "components": [renderer("plane", [120, 1, span + 200], "Materials/Ground"),
+                        # The floor the fallen lie on: a slab whose top is the ground.
+                        {"type": "BoxCollider", "center": [0, -0.5, 0], "size": [120, 1, span + 200]}]},
         {"name": "Track", "transform": {"position": [0, 0.005, centre]},
          "components": [renderer("plane", [2 * TRACK_HALF, 1, span], "Materials/Track")]},
         {"name": "Start Line", "transform": {"position": [0, 0.012, 0.6]},

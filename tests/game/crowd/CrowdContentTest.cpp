@@ -10,6 +10,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderComponents.h"
+#include "game/crowd/CrowdHealthRegistration.h"
+#include "game/fight/FightRegistration.h"
 #include "tests/game/crowd/CrowdMovementFixture.h"
 
 namespace {
@@ -23,6 +25,9 @@ class CrowdContent : public CrowdMovementTest {
     engine->Resources().SetRoots({STAMPEDE_SOURCE_CONTENT_DIR});
     engine::RegisterRenderComponents(engine->Registry());
     engine::RegisterPhysicsComponents(engine->Registry());
+    // The template also carries hit points, death and fight moves.
+    RegisterCrowdHealthComponents(engine->Registry());
+    RegisterFightComponents(engine->Registry());
   }
 };
 
