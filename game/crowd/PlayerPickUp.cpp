@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "game/core/EventManager.h"
 #include "game/crowd/PlayerGrayscale.h"
+#include "game/crowd/PlayerHealth.h"
 #include "game/crowd/PlayerMovement.h"
 #include "game/light/TriggerObserver.h"
 #include "game/services/VibrationManager.h"
@@ -31,6 +32,8 @@ void PlayerPickUp::Start() {
 
 void PlayerPickUp::OnEnterTrigger(engine::Collider& coll) {
   if (_isTriggering) return;
+  // A waiting character can stand in a sniper's line of fire; a body does not join.
+  if (auto* health = gameObject().GetComponent<PlayerHealth>(); health && health->CurrentHp() <= 0) return;
   _isTriggering = true;
   if (auto* grayscale = _grayscale.Get()) grayscale->DisableGrayscale();
   if (auto* observer = _triggerObserver.Get()) observer->gameObject().SetActive(false);

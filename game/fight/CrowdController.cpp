@@ -86,14 +86,24 @@ void CrowdController::OnTriggerEnter(engine::Collider&) {
 void CrowdController::PlayerListCreator() {
   PlayersController* controller = PlayersController::Instance();
   if (!controller) return;
+  // A member that died before it joined the crowd can neither fight nor run on: in
+  // the fight it would stand forever and the level could never end. It is let go
+  // instead, and the enemies go to the members alive.
+  std::vector<engine::Ref<PlayerFight>> dead;
   for (engine::GameObject* member : controller->Live()) {
     if (auto* movement = member->GetComponent<Player::PlayerMovement>()) movement->Stop();
-    if (auto* fight = member->GetComponent<PlayerFight>())
-      _players.emplace_back(fight);
-    else
+    auto* fight = member->GetComponent<PlayerFight>();
+    if (!fight) {
       spdlog::error("CrowdController '{}': crowd member '{}' has no PlayerFight and stays out of the fight",
                     gameObject().Name(), member->Name());
+    } else if (!fight->IsCanFight()) {
+      dead.emplace_back(fight);
+    } else {
+      _players.emplace_back(fight);
+    }
   }
+  for (const engine::Ref<PlayerFight>& p : dead)
+    if (PlayerFight* fight = p.Get()) fight->LeaveCrowd();
 }
 
 void CrowdController::PlayerListSort() {

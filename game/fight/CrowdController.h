@@ -4,7 +4,8 @@
 // trigger box starts the fight, once: the whole crowd stops, the members nearest to
 // the enemy crowd are paired one for one with the enemies in spawn order, each
 // walking a little longer than the one before, and the members left over walk to the
-// spawn positions and go on to the finish when the fight is over.
+// spawn positions and go on to the finish when the fight is over. A member that
+// died before it joined the crowd is let go when the fight starts.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -71,18 +71,23 @@ void PlayerFight::Arrive(bool die) {
 
 engine::Sequence PlayerFight::Attack(bool die) {
   if (Player::PlayerAnimator* animator = _playerAnimator.Get()) animator->OnFight();
-  engine::Ref<EnemyCrowd> enemy(_target ? _target->gameObject().GetComponent<EnemyCrowd>() : nullptr);
-  if (enemy) {
-    enemy->Provoked();
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound("fight", 1.f, false, 2, 1.f);
-    co_await engine::WaitForSeconds(StrikeDuration);
-    if (EnemyCrowd* struck = enemy.Get()) {
-      struck->Death();
-      EventManager::TriggerEvent(CustomEventType::CrowdCount);
-    }
+  EnemyCrowd* found = _target ? _target->gameObject().GetComponent<EnemyCrowd>() : nullptr;
+  // An enemy gone or already dead is nobody to trade with: the member strikes
+  // nothing, counts nothing and lives on, and its release sends it to the finish.
+  if (!found || found->IsDeath()) co_return;
+  engine::Ref<EnemyCrowd> enemy(found);
+  enemy->Provoked();
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound("fight", 1.f, false, 2, 1.f);
+  co_await engine::WaitForSeconds(StrikeDuration);
+  // Each enemy is counted once, by the blow that kills it.
+  EnemyCrowd* struck = enemy.Get();
+  if (struck && !struck->IsDeath()) {
+    struck->Death();
+    EventManager::TriggerEvent(CustomEventType::CrowdCount);
   }
-  // A member already dead (a shot that landed during the strike) must not die twice:
-  // a second death would report it to the level logic again.
+  // Once its blow is under way the member pays for it. A member already dead (a
+  // shot that landed during the strike) must not die twice: a second death would
+  // report it to the level logic again.
   if (die && _isCanFight)
     if (Player::PlayerDeath* death = _playerDeath.Get()) death->Death(false);
 }
@@ -94,6 +99,11 @@ void PlayerFight::Release() {
     movement->SetEnabled(true);
     movement->StartMoveToFinish();
   }
+}
+
+void PlayerFight::LeaveCrowd() {
+  if (_isCanFight) return;
+  if (Player::PlayerDeath* death = _playerDeath.Get()) death->Death(false);
 }
 
 void PlayerFight::OnStop(engine::GameObject*) {

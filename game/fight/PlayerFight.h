@@ -26,8 +26,14 @@ class PlayerFight : public engine::Component {
   // Called by the enemy crowd once per member per fight: walk for `moveDuration`
   // seconds of game time to one unit in front of `target`; with `die` the member
   // trades its life for the enemy standing there. With no target left there is
-  // nothing to walk to, and the member runs on.
+  // nothing to walk to, and the member runs on; so does a member whose enemy is gone
+  // or already dead when it gets there: nobody is struck, nothing is counted.
   void Init(engine::Transform* target, float moveDuration, bool die);
+  // For a member still in the live crowd that has already died (a waiting character
+  // shot in a runner's place, then touched and taken in): it cannot fight, so its
+  // death is told once more, now that everyone who keeps the crowd listens, and its
+  // body is removed as a fight death's is. Nothing happens to a living member.
+  void LeaveCrowd();
   // The enemy crowd's end of fight for a member left over: face the course, movement
   // back on, fight pose off, full run blend.
   void Move();

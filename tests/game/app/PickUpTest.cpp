@@ -3,6 +3,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/core/EventManager.h"
+#include "game/crowd/PlayerHealth.h"
 #include "game/crowd/PlayerMovement.h"
 #include "game/crowd/PlayerPickUp.h"
 #include "tests/game/app/GameContentFixture.h"
@@ -93,6 +94,17 @@ TEST_F(PickUpTest, ANewMemberStartsBetweenTwoBelowTheToucherAndTheToucher) {
     engine->DestroyImmediate(toucher);
     joined.clear();
   }
+}
+
+TEST_F(PickUpTest, AWaitingCharacterShotBeforeItWasTouchedDoesNotJoin) {
+  engine::GameObject* waiting = Spawn("Prefabs/Players/Waiting", {0, 0, 0});
+  engine::GameObject* toucher = Spawn("Prefabs/Players/Player", {0, 0, -20});
+  Frames(1);
+  waiting->GetComponent<Player::PlayerHealth>()->TakeDamage(9999);
+  Frames(1);
+  toucher->transform().SetPosition(waiting->transform().Position());
+  Frames(3);
+  EXPECT_TRUE(joined.empty());
 }
 
 TEST_F(PickUpTest, SomethingWithoutMovementMakesItJoinStanding) {

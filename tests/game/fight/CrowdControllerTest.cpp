@@ -4,6 +4,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/ui/Text.h"
+#include "game/crowd/PlayerHealth.h"
 #include "game/crowd/PlayerMovement.h"
 #include "game/fight/EnemyCrowd.h"
 #include "game/fight/PlayerFight.h"
@@ -215,6 +216,75 @@ TEST_F(CrowdVariantTest, EveryEnemyCrowdHearsEveryKill) {
   EXPECT_EQ(controller->EnemySpawnAmount(), 7);
   EXPECT_EQ(later->EnemySpawnAmount(), 7) << "a kill at one crowd lowers the other's counter too";
   EXPECT_EQ(later->Enemys().size(), 10u);
+}
+
+// A three-enemy crowd met by a crowd that loses members during the fight: a sniper's
+// shot fired just before it lands on a member walking to its enemy.
+class FightWithLossesTest : public CrowdVariantTest {
+ protected:
+  void SetUpThree(int members) {
+    crowd = PlaceVariant("ThreeEnemies", R"({"_enemySpawnAmount": 3})", {0, 0, kCrowdZ});
+    controller = crowd->GetComponent<CrowdController>();
+    for (int i = 0; i < members; ++i)
+      crowd_.push_back(SpawnMember({((i % 3) - 1) * 0.8f, 0, 24.f - 0.4f * i}));
+    Frames(1);
+    StartGameplay();
+    ASSERT_EQ(controller->Enemys().size(), 3u);
+  }
+  static void Shoot(engine::GameObject& member) { member.GetComponent<Player::PlayerHealth>()->TakeDamage(9999); }
+  bool InCrowd(const engine::GameObject* member) const {
+    return std::any_of(players->GlobalPlayers.begin(), players->GlobalPlayers.end(),
+                       [member](const auto& p) { return p.Get() == member; });
+  }
+};
+
+TEST_F(FightWithLossesTest, APairShotOnItsWayLeavesItsEnemyStandingAndTheOtherPairsStillTrade) {
+  SetUpThree(3);
+  Provoke();
+  ASSERT_EQ(controller->Players().size(), 3u);
+  Watch(0.2);
+  Shoot(controller->Players()[1]->gameObject());  // half way along its 0.4 s walk
+  Watch(1.3);
+  EXPECT_EQ(enemyDeath.count(1), 0u) << "nobody reached the second enemy";
+  ASSERT_EQ(enemyDeath.count(0) + enemyDeath.count(2), 2u);
+  EXPECT_NEAR(enemyDeath[0], 0.5, kTolerance);
+  EXPECT_NEAR(enemyDeath[2], 0.9, kTolerance);
+  EXPECT_NEAR(memberDeath[0], enemyDeath[0], 1e-9);
+  EXPECT_NEAR(memberDeath[2], enemyDeath[2], 1e-9);
+  EXPECT_EQ(recorder->Count(CustomEventType::CrowdCount), 2);
+  EXPECT_EQ(Counter().GetText(), "1");
+  EXPECT_TRUE(players->GlobalPlayers.empty()) << "nobody is left, so the level is lost";
+}
+
+TEST_F(FightWithLossesTest, AMemberThatDiedBeforeItJoinedIsLetGoAndTheFightStillEnds) {
+  // A waiting character shot in a runner's place, and touched and taken in after:
+  // it is in the crowd, dead, and nobody who keeps the crowd heard its death.
+  engine::GameObject* body = SpawnWaiting({1.6f, 0, 23.9f});
+  Frames(1);
+  Shoot(*body);
+  SetUpThree(4);
+  Join(body);
+  Provoke();
+  EXPECT_FALSE(InCrowd(body)) << "let go as the fight starts";
+  ASSERT_EQ(controller->Players().size(), 4u) << "the enemies go to the living";
+  for (const auto& p : controller->Players()) EXPECT_NE(&p->gameObject(), body);
+  ASSERT_EQ(controller->LastPlayers().size(), 1u);
+  engine::GameObject* leftOver = &controller->LastPlayers()[0]->gameObject();
+  engine::Ref<engine::GameObject> gone(body);
+
+  Watch(0.2);
+  EXPECT_FALSE(gone.IsAlive()) << "its body is removed as a fight death's is";
+  Shoot(controller->Players()[1]->gameObject());
+  Watch(2.0);
+  EXPECT_EQ(enemyDeath.count(1), 0u);
+  EXPECT_EQ(enemyDeath.count(0) + enemyDeath.count(2), 2u);
+  EXPECT_EQ(recorder->Count(CustomEventType::CrowdCount), 2);
+  // The one member left runs on by itself: the level is won at the finish.
+  ASSERT_EQ(players->GlobalPlayers.size(), 1u);
+  EXPECT_EQ(players->GlobalPlayers[0].Get(), leftOver);
+  const float z = leftOver->transform().Position().z;
+  Frames(10);
+  EXPECT_GT(leftOver->transform().Position().z, z);
 }
 
 TEST_F(CrowdVariantTest, TheEditorSeesTheTriggerBoxAsARedCube) {

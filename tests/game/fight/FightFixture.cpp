@@ -108,10 +108,18 @@ void CrowdKeeper::OnPlayerDeth(engine::GameObject* member) {
 }
 
 engine::GameObject* FightTest::SpawnMember(glm::vec3 position) {
-  engine::GameObject* member = engine->Instantiate(*_member, position, glm::quat(1, 0, 0, 0));
+  engine::GameObject* member = SpawnWaiting(position);
+  Join(member);
+  return member;
+}
+
+engine::GameObject* FightTest::SpawnWaiting(glm::vec3 position) {
+  return engine->Instantiate(*_member, position, glm::quat(1, 0, 0, 0));
+}
+
+void FightTest::Join(engine::GameObject* member) {
   member->GetComponent<Player::PlayerDeath>()->OnDeath.Add(keeper, &CrowdKeeper::OnPlayerDeth);
   players->GlobalPlayers.emplace_back(member);
-  return member;
 }
 
 }  // namespace fight_testing

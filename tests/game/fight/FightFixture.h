@@ -72,6 +72,11 @@ class FightTest : public testing_support::EngineTest {
   // A crowd member as the game builds one (movement, animator, hit points, death,
   // ragdoll, splash and fight moves on the blocky rig), in the live crowd.
   engine::GameObject* SpawnMember(glm::vec3 position);
+  // The same character standing in the level, not yet in the crowd (a waiting one).
+  engine::GameObject* SpawnWaiting(glm::vec3 position);
+  // Takes a waiting character into the live crowd as the level logic does when it is
+  // picked up: from now on its death is heard.
+  void Join(engine::GameObject* member);
   // Play has started: members read the pointer and may run to the finish.
   void StartGameplay() { EventManager::TriggerEvent(CustomEventType::OnGameplayStart); }
   // Runs frames until `done` holds or `seconds` of game time have passed.

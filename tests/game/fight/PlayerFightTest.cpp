@@ -101,6 +101,27 @@ TEST_F(PlayerFightTest, WithItsEnemyGoneAMemberRunsOnInstead) {
   EXPECT_EQ(recorder->Count(CustomEventType::CrowdCount), 0);
 }
 
+// The enemy dies before its member gets there, this many seconds into the member's
+// 0.6 s walk: gone by the arrival (0.1) or dead and still standing there (0.55).
+class EnemyDeadOnArrivalTest : public PlayerFightTest, public testing::WithParamInterface<double> {};
+
+TEST_P(EnemyDeadOnArrivalTest, TheMemberStrikesNothingCountsNothingAndRunsOn) {
+  Movement().Stop();  // as the enemy crowd stops everyone when the fight starts
+  fight->Init(&enemy->transform(), 0.6f, true);
+  RunUntil([] { return false; }, GetParam());
+  enemy->GetComponent<EnemyCrowd>()->Death();
+  RunUntil([&] { return FightFlag(); }, 1.0);
+  ASSERT_TRUE(FightFlag()) << "it still arrives";
+  const float z = member->transform().Position().z;
+  Frames(40);  // past its release, 0.31 s after arriving
+  EXPECT_EQ(recorder->Count(CustomEventType::CrowdCount), 0) << "nobody was struck";
+  EXPECT_TRUE(fight->IsCanFight());
+  EXPECT_EQ(players->Live().size(), 1u);
+  EXPECT_GT(member->transform().Position().z, z) << "it runs on to the finish";
+}
+
+INSTANTIATE_TEST_SUITE_P(GoneOrStillThere, EnemyDeadOnArrivalTest, testing::Values(0.1, 0.55));
+
 TEST_F(PlayerFightTest, ALeftOverMemberRunsOnAfterItsReleaseAndIgnoresTheFinger) {
   engine::GameObject* place = engine->CreateGameObject("Spawn0");
   place->transform().SetPosition({-2, 0, 15});
