@@ -90,7 +90,7 @@ def course(n, level):
         z += 8
         k += 1
     children.append({"prefab": "Prefabs/Finish", "name": "Finish", "transform": {"position": [0, 0, length]}})
-    children.append({"prefab": "Prefabs/Doll", "name": "Doll", "transform": {"position": [0, 0, length + 16]}})
+    children.append({"prefab": "Prefabs/Doll", "name": "Doll", "transform": {"position": [0, 0, length + 18], "scale": [1.6, 1.6, 1.6]}})
     snipers = []
     for i, (sz, side) in enumerate(level["snipers"]):
         name = f"Sniper {i + 1}"
