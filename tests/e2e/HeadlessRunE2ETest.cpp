@@ -74,6 +74,21 @@ TEST_F(HeadlessRunE2E, HoldingThroughRedLosesToTheSnipers) {
   EXPECT_TRUE(failed);
 }
 
+TEST_F(HeadlessRunE2E, NeverHoldingLosesByTime) {
+  ASSERT_EQ(Run("--headless --autoplay idle --seed 4" + SummaryArg()), 0);
+  json s = Summary();
+  EXPECT_EQ(s["result"], "lose");
+  int losses = 0;
+  std::string lastTimer;
+  for (const json& e : s["events"]) {
+    if (e["type"] == "OnLose") ++losses;
+    if (e["type"] == "TimerChange" && losses == 0) lastTimer = e["payload"]["timerText"];
+  }
+  EXPECT_EQ(losses, 1);
+  EXPECT_EQ(lastTimer, "00:00") << "the countdown ran out";
+  EXPECT_GE(s["game_seconds"].get<double>(), 90.0) << "level 1's time limit";
+}
+
 TEST_F(HeadlessRunE2E, ACarefulPlayerWinsAndIsPaidForEverySurvivor) {
   ASSERT_EQ(Run("--headless --autoplay win --level 1 --seed 5" + SummaryArg()), 0);
   json s = Summary();
