@@ -340,6 +340,13 @@ int Program::Run() {
     }
     if (screenshotFailed) code = ExitWrite;
     if (unfinished) code = ExitUnfinished;
+    if (_bot) {
+      const AttemptResult last = _summary.Attempts().empty() ? AttemptResult{} : _summary.Attempts().back();
+      std::printf("result: %s at level %d (built %d), %d survivors, coins %d -> %d, %lld frames\n", last.result.c_str(),
+                  last.levelNumber, last.levelBuilt, last.survivors,
+                  _summary.Attempts().empty() ? Coins() : _summary.Attempts().front().coinsBefore, Coins(),
+                  static_cast<long long>(engine.Clock().frameCount));
+    }
     if (!_options.summaryFile.empty()) {
       double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
       if (!_summary.Attempts().empty()) _summary.Attempts().back().coinsAfter = Coins();
