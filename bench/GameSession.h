@@ -1,0 +1,82 @@
+#pragma once
+// One run of the game set up as the program sets it up (content, a data folder of
+// its own, silent services, every component, physics, animation, the interface),
+// optionally with a window and the 3D drawing, and the headless bot at the controls.
+// The benchmarks drive it a frame at a time, with the fixed 1/60 s step of a
+// headless run, so windowed and headless sessions play the same game.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "game/app/Autoplay.h"
+
+namespace engine {
+class Engine;
+class GameObject;
+class Window;
+}  // namespace engine
+
+namespace bench {
+
+struct SessionSettings {
+  bool window = false;                        // open a window (offscreen) and draw every frame
+  glm::ivec2 windowSize{540, 960};            // window pixels; the game's default
+  Autoplay::Mode bot = Autoplay::Mode::Lose;  // lose: holds the pointer on green and on red
+  int level = 1;
+  uint64_t seed = 1;
+};
+
+class GameSession {
+ public:
+  explicit GameSession(SessionSettings settings);
+  ~GameSession();
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  // False when a window was asked for and no GL context opened; Problem() says why.
+  bool Ready() const { return _ready; }
+  const std::string& Problem() const { return _problem; }
+  engine::Engine& Engine() { return *_engine; }
+  engine::Window* Window() { return _window.get(); }
+
+  // A fresh attempt: the game scene is loaded again (as a retry does), the level is
+  // built, the crowd brought to `members` and play started by the bot's tap. Up to
+  // the level's 30, members come as bought ones do; past that they join as waiting
+  // characters do.
+  void StartAttempt(int members);
+  // One frame as the program runs it; windowed, the drawing is waited for and the
+  // frame presented.
+  void Frame();
+  // The attempt has its result (a win or a loss).
+  bool AttemptOver() const { return _over; }
+  int64_t AttemptFrames() const { return _attemptFrames; }
+  int LiveMembers() const;
+
+  // Crowd-member copies that belong to no crowd, in a block ahead of the start.
+  std::vector<engine::GameObject*> SpawnBystanders(int count, glm::vec3 firstAt);
+
+ private:
+  void SetUpEngine();
+
+  SessionSettings _settings;
+  std::filesystem::path _dataDir;
+  // Opened before the engine and closed after it: the drawing's GL objects die with
+  // the engine and need the context until then.
+  std::unique_ptr<engine::Window> _window;
+  std::unique_ptr<engine::Engine> _engine;
+  std::unique_ptr<Autoplay> _bot;
+  bool _ready = false;
+  std::string _problem;
+  bool _over = false;
+  int64_t _attemptFrames = 0;
+};
+
+// Takes the services down and removes the benchmarks' data folder; once, at the end.
+void CloseServices();
+
+}  // namespace bench

@@ -1,0 +1,34 @@
+// The windowed frame on Mesa's llvmpipe without a screen (SDL_VIDEODRIVER=offscreen,
+// unless another driver is named): the same level in play as the headless game frame,
+// drawn by the game's RenderSystem and interface and waited for until the drawing is
+// done. Skipped with a message when no GL context opens.
+#include <benchmark/benchmark.h>
+
+#include "bench/PlayBenchmark.h"
+
+namespace bench {
+
+namespace {
+
+constexpr int DrawnFrames = 600;  // 10 s of game time
+
+// range(0) crowd members in a portrait window range(1) pixels high: 960 is the game's
+// default window; a quarter of its pixels shows how much of the frame is filling them.
+void BM_RenderedFrame(benchmark::State& state) {
+  SessionSettings settings;
+  settings.window = true;
+  const int height = static_cast<int>(state.range(1));
+  settings.windowSize = {height * 9 / 16, height};
+  RunPlay(state, settings, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_RenderedFrame)
+    ->Args({30, 960})
+    ->Args({200, 960})
+    ->Args({30, 480})
+    ->Iterations(DrawnFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+}  // namespace bench
