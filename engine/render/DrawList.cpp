@@ -53,7 +53,16 @@ void DrawList::AddMesh(const std::shared_ptr<const Mesh>& mesh, const std::share
     it = _opaqueIndex.emplace(key, _opaque.size()).first;
     _opaque.push_back({mesh, material, {}, 0});
   }
-  _opaque[it->second].instances.push_back({model, tint});
+  MeshBatch& batch = _opaque[it->second];
+  // The farthest the mesh can reach from the camera: its centre's distance plus its
+  // half-diagonal at the largest scale of the instance.
+  const Bounds& b = mesh->Bounds();
+  const glm::vec3 centre{model * glm::vec4(b.Center(), 1.0f)};
+  const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                glm::length(glm::vec3(model[2]))});
+  const float reach = glm::length(centre - _cameraPosition) + 0.5f * glm::length(b.Size()) * scale;
+  batch.reach = batch.instances.empty() ? reach : std::min(batch.reach, reach);
+  batch.instances.push_back({model, tint});
 }
 
 void DrawList::AddShadow(const glm::mat4& model, glm::vec4 color) { _shadows.push_back({model, color}); }
@@ -86,6 +95,10 @@ void DrawList::Finish() {
   std::stable_sort(_blended.begin(), _blended.end(),
                    [](const BlendedMesh& a, const BlendedMesh& b) { return a.distance2 > b.distance2; });
   _instances.clear();
+  _opaqueOrder.resize(_opaque.size());
+  for (std::size_t i = 0; i < _opaque.size(); ++i) _opaqueOrder[i] = i;
+  std::stable_sort(_opaqueOrder.begin(), _opaqueOrder.end(),
+                   [this](std::size_t a, std::size_t b) { return _opaque[a].reach < _opaque[b].reach; });
   for (MeshBatch& batch : _opaque) {
     batch.first = _instances.size();
     _instances.insert(_instances.end(), batch.instances.begin(), batch.instances.end());

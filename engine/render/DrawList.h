@@ -71,6 +71,7 @@ class DrawList {
     std::shared_ptr<const Material> material;
     std::vector<InstanceData> instances;
     std::size_t first = 0;  // index of the first instance in Instances(), set by Finish
+    float reach = 0;        // units: how far from the camera the batch reaches, for the draw order
   };
   struct BlendedMesh {
     std::shared_ptr<const Mesh> mesh;
@@ -106,6 +107,10 @@ class DrawList {
 
   // Batches in first-submission order; some may be empty this frame.
   const std::vector<MeshBatch>& Opaque() const { return _opaque; }
+  // Indices into Opaque() in drawing order after Finish: batches that end near the
+  // camera first, so the depth test spares the pixels of the wide ground and track
+  // behind them (llvmpipe pays per shaded pixel).
+  const std::vector<std::size_t>& OpaqueOrder() const { return _opaqueOrder; }
   const std::vector<BlendedMesh>& Blended() const { return _blended; }  // far to near after Finish
   std::size_t ShadowFirst() const { return _shadowFirst; }
   std::size_t ShadowCount() const { return _shadows.size(); }
@@ -134,6 +139,7 @@ class DrawList {
 
   glm::vec3 _cameraPosition{0.0f};
   std::vector<MeshBatch> _opaque;
+  std::vector<std::size_t> _opaqueOrder;
   std::unordered_map<Key, std::size_t, KeyHash> _opaqueIndex;
   std::vector<BlendedMesh> _blended;
   std::vector<InstanceData> _shadows;

@@ -375,8 +375,10 @@ void Renderer::EndFrame() {
   _litShader->Set("uLightDirection", glm::normalize(_light.direction));
   _litShader->Set("uLightColor", _light.color);
   _litShader->Set("uAmbient", _light.ambient);
-  for (const DrawList::MeshBatch& batch : _list.Opaque())
+  for (std::size_t index : _list.OpaqueOrder()) {
+    const DrawList::MeshBatch& batch = _list.Opaque()[index];
     DrawMeshBatch(batch.mesh, *batch.material, batch.first, batch.instances.size());
+  }
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
