@@ -14,11 +14,9 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
-#include "engine/render/RenderComponents.h"
 #include "game/app/ContentValidator.h"
 #include "game/app/Program.h"
 #include "game/crowd/PlayerHealth.h"
-#include "game/services/ServicesRegistration.h"
 
 namespace bench {
 
@@ -105,9 +103,7 @@ void BM_ContentCheck(benchmark::State& state) {
       std::vector<std::filesystem::path> roots{STAMPEDE_SOURCE_CONTENT_DIR};
       if (std::filesystem::is_directory(STAMPEDE_BUILD_CONTENT_DIR)) roots.emplace_back(STAMPEDE_BUILD_CONTENT_DIR);
       engine.Resources().SetRoots(roots);
-      engine::RegisterRenderComponents(engine.Registry());
-      RegisterServicesComponents(engine.Registry());
-      RegisterGameComponents(engine);
+      SetUpGame(engine);
       problems = ValidateContent(engine).size();
     });
   }

@@ -13,24 +13,16 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Template.h"
 #include "engine/input/InputSystem.h"
-#include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/AnalyticsClient.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Haptics.h"
-#include "engine/render/Camera.h"
-#include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/UiSystem.h"
-#include "engine/ui/UiTesting.h"
 #include "game/app/Program.h"
 #include "game/core/EventManager.h"
 #include "game/core/LevelController.h"
 #include "game/core/LevelLogic.h"
 #include "game/core/PlayersController.h"
-#include "game/light/TrafficLights.h"
-#include "game/services/ServicesRegistration.h"
 #include "game/services/ServicesSetup.h"
 
 namespace fs = std::filesystem;
@@ -124,17 +116,7 @@ void GameSession::SetUpEngine() {
   if (engine::AnalyticsClient::Instance().IsConfigured()) spdlog::set_level(spdlog::level::err);
   StartServices(engine, *folder, services);
   spdlog::set_level(logLevel);
-  engine::RegisterRenderComponents(engine.Registry());
-  RegisterServicesComponents(engine.Registry());
-  RegisterGameComponents(engine);
-  engine::PhysicsSystem::Of(engine);
-  engine::ui::InstallUi(engine).SetCamera([&engine]() -> std::optional<engine::ui::WorldCamera> {
-    engine::Camera* camera = engine::Camera::Main(engine);
-    if (!camera) return std::nullopt;
-    glm::vec2 size = engine::InstallInput(engine).State().WindowSize();
-    float aspect = size.y > 0 ? size.x / size.y : 9.f / 16.f;
-    return engine::ui::WorldCamera{camera->ViewMatrix(), camera->ProjectionMatrix(aspect)};
-  });
+  SetUpGame(engine);
   LevelController::ForcedLevel = _settings.level;
   EventManager::SetObserver([this](CustomEventType type, const EventPayload* payload) {
     if (_bot) _bot->Notice(type, payload);
@@ -146,20 +128,7 @@ void GameSession::SetUpEngine() {
 void GameSession::StartAttempt(int members) {
   engine::Engine& engine = *_engine;
   auto& input = engine::InstallInput(engine);
-  Autoplay::Eyes eyes;
-  eyes.lightIsRed = [&engine] {
-    auto* light = engine.FindObjectOfType<UI::Traffic::TrafficLights>();
-    return light && light->ColorType() == UI::Traffic::TrafficLights::ActiveColor::RED;
-  };
-  eyes.findButton = [](const std::string& name, glm::vec2& at) {
-    engine::ui::Button* button = engine::ui::FindButton(name);
-    if (!button || !button->IsActiveAndEnabled()) return false;
-    auto centre = engine::ui::ButtonCenter(name);
-    if (!centre) return false;
-    at = *centre;
-    return true;
-  };
-  eyes.screenCentre = glm::vec2(input.State().WindowSize()) * 0.5f;
+  Autoplay::Eyes eyes = Autoplay::EyesOn(engine);
   // A pointer still held from the last attempt goes up before the new one.
   input.ReleasePointer(engine::PointerSource::Mouse, eyes.screenCentre);
   _bot = std::make_unique<Autoplay>(input, _settings.bot, _settings.seed, std::move(eyes));

@@ -2,8 +2,12 @@
 
 #include <spdlog/spdlog.h>
 
+#include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiTesting.h"
 #include "game/core/EventPayload.h"
+#include "game/light/TrafficLights.h"
 
 bool Autoplay::ParseMode(const std::string& text, Mode& out) {
   if (text == "win") out = Mode::Win;
@@ -12,6 +16,24 @@ bool Autoplay::ParseMode(const std::string& text, Mode& out) {
   else if (text == "random") out = Mode::Random;
   else return false;
   return true;
+}
+
+Autoplay::Eyes Autoplay::EyesOn(engine::Engine& engine) {
+  Eyes eyes;
+  eyes.lightIsRed = [&engine] {
+    auto* light = engine.FindObjectOfType<UI::Traffic::TrafficLights>();
+    return light && light->ColorType() == UI::Traffic::TrafficLights::ActiveColor::RED;
+  };
+  eyes.findButton = [](const std::string& name, glm::vec2& at) {
+    engine::ui::Button* button = engine::ui::FindButton(name);
+    if (!button || !button->IsActiveAndEnabled()) return false;
+    auto centre = engine::ui::ButtonCenter(name);
+    if (!centre) return false;
+    at = *centre;
+    return true;
+  };
+  eyes.screenCentre = glm::vec2(engine::InstallInput(engine).State().WindowSize()) * 0.5f;
+  return eyes;
 }
 
 Autoplay::Autoplay(engine::InputSystem& input, Mode mode, uint64_t seed, Eyes eyes)

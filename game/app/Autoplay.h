@@ -19,8 +19,9 @@
 class EventPayload;
 
 namespace engine {
+class Engine;
 class InputSystem;
-}
+}  // namespace engine
 
 class Autoplay {
  public:
@@ -33,6 +34,10 @@ class Autoplay {
     std::function<bool(const std::string&, glm::vec2&)> findButton;  // a visible, clickable button's centre
     glm::vec2 screenCentre{270.f, 480.f};                    // window pixels
   };
+
+  // What a player sees of the game running in `engine`: the light's colour, the
+  // visible buttons, the middle of the window.
+  static Eyes EyesOn(engine::Engine& engine);
 
   Autoplay(engine::InputSystem& input, Mode mode, uint64_t seed, Eyes eyes);
 

@@ -14,25 +14,17 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/QuitSignal.h"
 #include "engine/render/FramePacer.h"
-#include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
-#include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/AnalyticsClient.h"
 #include "engine/platform/DataFolder.h"
-#include "engine/render/Camera.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/UiSystem.h"
-#include "engine/ui/UiTesting.h"
 #include "game/app/Autoplay.h"
 #include "game/app/ContentValidator.h"
 #include "game/core/EventManager.h"
 #include "game/core/LevelController.h"
 #include "game/core/LevelLogic.h"
-#include "game/light/TrafficLights.h"
 #include "game/save/SaveManager.h"
-#include "game/services/ServicesRegistration.h"
 #include "game/services/ServicesSetup.h"
 
 namespace fs = std::filesystem;
@@ -92,20 +84,7 @@ bool Program::SetUpEngine(engine::Engine& engine) {
   services.silent = _options.headless || _options.noSound;
   services.analyticsEndpoint = _options.analyticsEndpoint;
   StartServices(engine, *folder, services);
-  engine::RegisterRenderComponents(engine.Registry());
-  RegisterServicesComponents(engine.Registry());
-  RegisterGameComponents(engine);
-  // Physics takes part in every frame from the start, not from the first collider on.
-  engine::PhysicsSystem::Of(engine);
-  // World canvases (the enemy counters) face the camera that draws the world.
-  auto& ui = engine::ui::InstallUi(engine);
-  ui.SetCamera([&engine]() -> std::optional<engine::ui::WorldCamera> {
-    engine::Camera* camera = engine::Camera::Main(engine);
-    if (!camera) return std::nullopt;
-    glm::vec2 size = engine::InstallInput(engine).State().WindowSize();
-    float aspect = size.y > 0 ? size.x / size.y : 9.f / 16.f;
-    return engine::ui::WorldCamera{camera->ViewMatrix(), camera->ProjectionMatrix(aspect)};
-  });
+  SetUpGame(engine);
   if (_options.level) LevelController::ForcedLevel = *_options.level;
   return true;
 }
@@ -119,7 +98,7 @@ void Program::Observe(engine::Engine& engine) {
   EventManager::SetObserver([this, &engine](CustomEventType type, const EventPayload* payload) {
     _summary.RecordEvent(engine.Clock().frameCount, type, payload);
     if (_bot) _bot->Notice(type, payload);
-    if ((type == CustomEventType::OnWin || type == CustomEventType::OnLose) && _attemptLogic && _resultPending) {
+    if ((type == CustomEventType::OnWin || type == CustomEventType::OnLose) && _resultPending) {
       AttemptResult& a = _summary.Attempts().back();
       a.result = type == CustomEventType::OnWin ? "win" : "lose";
       a.survivors = type == CustomEventType::OnWin && payload ? payload->GetInt("playerValue") : 0;
@@ -135,11 +114,15 @@ void Program::Observe(engine::Engine& engine) {
 }
 
 void Program::TrackAttempts(engine::Engine& engine) {
-  LevelLogic* logic = engine.FindObjectOfType<LevelLogic>();
-  if (logic && logic != _attemptLogic) {
-    // A new attempt: the game scene was loaded and its level built this frame.
+  // Every attempt is a fresh load of the game scene, whose level is built in the frame
+  // it loads; other scenes have no level logic. Only a load is worth a search.
+  LevelLogic* logic = nullptr;
+  if (engine.Scenes().LoadCount() != _seenLoads) {
+    _seenLoads = engine.Scenes().LoadCount();
+    logic = engine.FindObjectOfType<LevelLogic>();
+  }
+  if (logic) {
     if (!_summary.Attempts().empty()) _summary.Attempts().back().coinsAfter = Coins();
-    _attemptLogic = logic;
     _attemptStartFrame = engine.Clock().frameCount;
     _resultPending = true;
     AttemptResult a;
@@ -162,9 +145,7 @@ void Program::TrackAttempts(engine::Engine& engine) {
 int Program::Validate() {
   engine::Engine engine;
   SetUpContent(engine);
-  engine::RegisterRenderComponents(engine.Registry());
-  RegisterServicesComponents(engine.Registry());
-  RegisterGameComponents(engine);
+  SetUpGame(engine);
   std::vector<std::string> problems = ValidateContent(engine);
   for (const std::string& p : problems) std::printf("%s\n", p.c_str());
   if (problems.empty()) std::printf("content: no problems\n");
@@ -258,22 +239,7 @@ int Program::Run() {
       return ExitWrite;
     }
     if (!_options.autoplay.empty()) {
-      Autoplay::Eyes eyes;
-      eyes.lightIsRed = [&engine] {
-        auto* light = engine.FindObjectOfType<UI::Traffic::TrafficLights>();
-        return light && light->ColorType() == UI::Traffic::TrafficLights::ActiveColor::RED;
-      };
-      eyes.findButton = [](const std::string& name, glm::vec2& at) {
-        engine::ui::Button* button = engine::ui::FindButton(name);
-        if (!button || !button->IsActiveAndEnabled()) return false;
-        auto centre = engine::ui::ButtonCenter(name);
-        if (!centre) return false;
-        at = *centre;
-        return true;
-      };
-      glm::vec2 size = input.State().WindowSize();
-      eyes.screenCentre = size * 0.5f;
-      _bot = std::make_unique<Autoplay>(input, botMode, _options.seed, std::move(eyes));
+      _bot = std::make_unique<Autoplay>(input, botMode, _options.seed, Autoplay::EyesOn(engine));
     }
     Observe(engine);
     bool unfinished = false;

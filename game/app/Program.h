@@ -39,7 +39,7 @@ class Program {
   Options _options;
   RunSummary _summary;
   std::unique_ptr<class Autoplay> _bot;
-  const void* _attemptLogic = nullptr;  // the level logic of the attempt being tracked
+  int _seenLoads = 0;                   // scene loads already looked at for a new attempt
   int64_t _attemptStartFrame = 0;
   int64_t _endAtFrame = -1;             // the bot's run ends at this frame
   bool _resultPending = false;
@@ -50,5 +50,7 @@ class Program {
   bool _windowClosed = false;
 };
 
-// Registers every component type content may name.
-void RegisterGameComponents(engine::Engine& engine);
+// Registers every component type content may name and installs the subsystems the
+// game takes part in the frame with (animation, interface, physics); the program, the
+// content check, the benchmarks and the tests all set an engine up through it.
+void SetUpGame(engine::Engine& engine);

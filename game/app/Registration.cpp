@@ -2,7 +2,11 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsRegistration.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/rig/VirtualCamera.h"
 #include "engine/ui/UiComponents.h"
@@ -14,10 +18,13 @@
 #include "game/fight/FightRegistration.h"
 #include "game/light/LightPoolRegistration.h"
 #include "game/light/LightRegistration.h"
+#include "game/services/ServicesRegistration.h"
 #include "game/ui/ScreenRegistration.h"
 
-void RegisterGameComponents(engine::Engine& engine) {
+void SetUpGame(engine::Engine& engine) {
   auto& r = engine.Registry();
+  engine::RegisterRenderComponents(r);
+  RegisterServicesComponents(r);
   RegisterCoreComponents(r);
   // Animators pose their bones in the frame's animation step, after LateUpdate.
   engine::InstallAnimation(engine);
@@ -38,5 +45,15 @@ void RegisterGameComponents(engine::Engine& engine) {
   engine::RegisterUiComponents(r);
   RegisterScreenComponents(r);
   engine::RenderSystem* render = engine::RenderSystem::Of(engine);
-  engine::ui::InstallUi(engine, render ? &render->GetWindow() : nullptr, render ? render->Cache() : nullptr);
+  auto& ui = engine::ui::InstallUi(engine, render ? &render->GetWindow() : nullptr, render ? render->Cache() : nullptr);
+  // World canvases (the enemy counters) face the camera that draws the world.
+  ui.SetCamera([&engine]() -> std::optional<engine::ui::WorldCamera> {
+    engine::Camera* camera = engine::Camera::Main(engine);
+    if (!camera) return std::nullopt;
+    glm::vec2 size = engine::InstallInput(engine).State().WindowSize();
+    float aspect = size.y > 0 ? size.x / size.y : 9.f / 16.f;
+    return engine::ui::WorldCamera{camera->ViewMatrix(), camera->ProjectionMatrix(aspect)};
+  });
+  // Physics takes part in every frame from the start, not from the first collider on.
+  engine::PhysicsSystem::Of(engine);
 }

@@ -1,29 +1,7 @@
 #include "tests/support/EngineFixture.h"
 
-#include <random>
 
 namespace testing_support {
-
-TempDir::TempDir() {
-  std::random_device rd;
-  auto base = std::filesystem::temp_directory_path();
-  do {
-    _path = base / ("stampede-test-" + std::to_string(rd()) + std::to_string(rd()));
-  } while (std::filesystem::exists(_path));
-  std::filesystem::create_directories(_path);
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(_path, ec);
-}
-
-void TempDir::Write(const std::string& relative, const std::string& text) const {
-  auto file = _path / relative;
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << text;
-}
 
 EngineTest::EngineTest() {
   engine = std::make_unique<engine::Engine>();

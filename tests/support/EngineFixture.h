@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TempDir.h"
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FieldVisitor.h"
@@ -18,19 +20,6 @@
 #include "engine/core/Template.h"
 
 namespace testing_support {
-
-// A folder under the system temporary folder that is removed with the object.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::filesystem::path& Path() const { return _path; }
-  // Writes `text` to a file below the folder, creating parent folders.
-  void Write(const std::string& relative, const std::string& text) const;
-
- private:
-  std::filesystem::path _path;
-};
 
 using CallLog = std::vector<std::string>;
 

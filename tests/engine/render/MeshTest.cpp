@@ -58,8 +58,8 @@ TEST_P(Primitives, WindCounterClockwiseAroundTheirNormals) {
   }
 }
 
+// A solid's every edge meets its reverse; an open surface (plane, quad) has a rim.
 TEST_P(Primitives, SolidsHaveNoHoles) {
-  if (!GetParam().closed) GTEST_SKIP() << "an open surface";
   const Mesh mesh = GetParam().make();
   // Count directed edges by position (seams duplicate vertices): each must meet its reverse.
   using Key = std::tuple<long, long, long>;
@@ -76,11 +76,17 @@ TEST_P(Primitives, SolidsHaveNoHoles) {
       ++edges[{a, b}];
     }
   }
+  int rim = 0;
   for (const auto& [edge, count] : edges) {
     const auto reverse = edges.find({edge.second, edge.first});
-    ASSERT_NE(reverse, edges.end()) << "an edge with a single triangle";
+    if (reverse == edges.end()) {
+      ++rim;
+      continue;
+    }
     ASSERT_EQ(reverse->second, count);
   }
+  if (GetParam().closed) EXPECT_EQ(rim, 0) << "edges with a single triangle";
+  else EXPECT_GT(rim, 0) << "an open surface has a rim";
 }
 
 INSTANTIATE_TEST_SUITE_P(
