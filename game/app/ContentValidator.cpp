@@ -149,6 +149,9 @@ class Validator {
       Problem(file + ": fields 'minGreenTime'/'maxGreenTime' must satisfy 1 <= min <= max");
     if (d.minRedTime < 1 || d.maxRedTime < d.minRedTime)
       Problem(file + ": fields 'minRedTime'/'maxRedTime' must satisfy 1 <= min <= max");
+    // Written as a negation so that a NaN fails it too.
+    if (!(0.f <= d.twoStarShare && d.twoStarShare <= d.threeStarShare && d.threeStarShare <= 1.f))
+      Problem(file + ": fields 'twoStarShare'/'threeStarShare' must satisfy 0 <= two <= three <= 1");
   }
 
   void CheckLevels() {

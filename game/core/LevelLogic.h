@@ -37,6 +37,8 @@ class LevelLogic : public engine::Component {
   int32_t LevelIndex() const { return _levelindex; }
   int32_t MaxPlayers() const { return _maxPlayers; }
   engine::GameObject* PointsHolder() const { return _pointsHolder.Get(); }
+  // The level's data asset, once the level is built (null before its first frame).
+  const LevelStaticData* LevelData() const { return _levelData.get(); }
   // Spawns one crowd member at the next spawn point, unless _maxPlayers are spawned.
   void RegisterPlayer();
 

@@ -1,6 +1,6 @@
 #pragma once
-// One level's tuning, a data asset at "StaticData/Level_<n>": fog colours, time limit
-// and the light's phase ranges in whole seconds.
+// One level's tuning, a data asset at "StaticData/Level_<n>": fog colours, time limit,
+// the light's phase ranges in whole seconds and the star thresholds of the win screen.
 #include <cstdint>
 
 #include <glm/vec4.hpp>
@@ -15,9 +15,14 @@ struct LevelStaticData {
   int32_t maxGreenTime = 4;
   int32_t minRedTime = 2;
   int32_t maxRedTime = 3;
+  // Share of the crowd that set off which must finish for two and for three stars;
+  // any win earns one star.
+  float twoStarShare = 0.5f;
+  float threeStarShare = 0.8f;
 
   void Reflect(engine::FieldVisitor& v) {
     v("fogColorGround", fogColorGround)("fogColorCamera", fogColorCamera)("timerDurationSeconds", timerDurationSeconds)(
-        "minGreenTime", minGreenTime)("maxGreenTime", maxGreenTime)("minRedTime", minRedTime)("maxRedTime", maxRedTime);
+        "minGreenTime", minGreenTime)("maxGreenTime", maxGreenTime)("minRedTime", minRedTime)("maxRedTime", maxRedTime)(
+        "twoStarShare", twoStarShare)("threeStarShare", threeStarShare);
   }
 };

@@ -48,6 +48,23 @@ LEVELS = [
          waiting=[(1.5, 15), (-1.5, 30), (2, 55), (-2, 80), (0, 100), (1, 115)], crowds=[(130, 6), (165, 6)]),
 ]
 
+# The crowd a level starts with before purchases (LevelLogic's _startPlayersValue in
+# the game scene).
+START_CROWD = 10
+
+
+def star_shares(level):
+    """Shares of the crowd that set off which must finish for two and for three stars.
+    Three stars ask for most of what the course allows: the starting crowd plus every
+    waiting character, less one runner for each enemy. A table entry `stars` overrides."""
+    if "stars" in level:
+        return level["stars"]
+    best = (START_CROWD + len(level["waiting"]) - sum(e for _, e in level["crowds"])) / START_CROWD
+    three = min(1.0, round(0.8 * best * 20) / 20)
+    two = round(0.6 * three * 20) / 20
+    return (two, three)
+
+
 WALLS = ["Materials/WallBlue", "Materials/WallPink", "Materials/WallMint", "Materials/WallLemon"]
 TRACK_HALF = 4.5
 
@@ -116,12 +133,14 @@ def course(n, level):
 
 def data(level):
     (ground, camera) = level["fog"]
+    stars = star_shares(level)
     return {
         "fogColorGround": [*ground, 1],
         "fogColorCamera": [*camera, 1],
         "timerDurationSeconds": level["timer"],
         "minGreenTime": level["green"][0], "maxGreenTime": level["green"][1],
         "minRedTime": level["red"][0], "maxRedTime": level["red"][1],
+        "twoStarShare": stars[0], "threeStarShare": stars[1],
     }
 
 

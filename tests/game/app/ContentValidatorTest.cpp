@@ -1,0 +1,38 @@
+#include "game/app/ContentValidator.h"
+
+#include <algorithm>
+
+#include "tests/support/EngineFixture.h"
+
+using namespace testing_support;
+
+namespace {
+
+struct StarCase {
+  const char* name;
+  const char* shares;  // the two fields as they stand in the data asset
+  bool accepted;
+};
+
+class StarThresholdCheck : public EngineTest, public ::testing::WithParamInterface<StarCase> {};
+
+TEST_P(StarThresholdCheck, StarSharesMustRiseWithinZeroToOne) {
+  content.Write("StaticData/Level_1.json", std::string(R"({"timerDurationSeconds": 60, "minGreenTime": 2,
+    "maxGreenTime": 3, "minRedTime": 1, "maxRedTime": 2, )") + GetParam().shares + "}");
+  std::vector<std::string> problems = ValidateContent(*engine);
+  bool reported = std::any_of(problems.begin(), problems.end(), [](const std::string& p) {
+    return p.find("StaticData/Level_1.json: fields 'twoStarShare'/'threeStarShare'") != std::string::npos;
+  });
+  EXPECT_EQ(reported, !GetParam().accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StarThresholdCheck,
+                         ::testing::Values(StarCase{"Rising", R"("twoStarShare": 0.4, "threeStarShare": 0.75)", true},
+                                           StarCase{"EqualAtTheEnds", R"("twoStarShare": 0, "threeStarShare": 1)", true},
+                                           StarCase{"SameShareForBoth", R"("twoStarShare": 0.6, "threeStarShare": 0.6)", true},
+                                           StarCase{"TwoAboveThree", R"("twoStarShare": 0.8, "threeStarShare": 0.5)", false},
+                                           StarCase{"BelowZero", R"("twoStarShare": -0.1, "threeStarShare": 0.5)", false},
+                                           StarCase{"AboveOne", R"("twoStarShare": 0.5, "threeStarShare": 1.2)", false}),
+                         [](const ::testing::TestParamInfo<StarCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
