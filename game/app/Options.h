@@ -1,8 +1,13 @@
 #pragma once
-// The program's command line.
+// The program's command line: one table of options that gives both --help and the
+// manual page stampede.6.
 #include <cstdint>
 #include <optional>
 #include <string>
+
+namespace CLI {
+class App;
+}
 
 struct Options {
   bool headless = false;
@@ -23,5 +28,21 @@ struct Options {
   bool noSound = false;
 };
 
+// The program's exit codes beyond 0, with the words the manual gives them.
+enum ExitCode : int {
+  ExitProblems = 1,    // the content check found problems
+  ExitContent = 2,     // bad content or arguments
+  ExitWrite = 3,       // an output file or the data folder could not be written
+  ExitNoWindow = 4,    // no window could be opened
+  ExitUnfinished = 5,  // a bot run that never reached its last result
+};
+
+// Adds every option to `app`, bound to the fields of `out`: the one table both the
+// help text and the manual page are made from.
+void AddOptions(CLI::App& app, Options& out);
+
 // Parses argv; returns the exit code to stop with (0 for --help/--version) or none to run.
 std::optional<int> ParseOptions(int argc, char** argv, Options& out);
+
+// The manual page stampede.6 in roff, made from the option table.
+std::string ManPage();

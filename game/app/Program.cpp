@@ -35,15 +35,6 @@ namespace {
 constexpr double MaxFramesPerSecond = 60.0;
 constexpr float HeadlessStep = 1.f / 60.f;
 
-// Exit codes beyond 0: 1 the content check found problems, 2 bad content or
-// arguments, 3 an output file could not be written, 4 no window could be opened,
-// 5 the bot's run did not finish.
-constexpr int ExitProblems = 1;
-constexpr int ExitContent = 2;
-constexpr int ExitWrite = 3;
-constexpr int ExitNoWindow = 4;
-constexpr int ExitUnfinished = 5;  // a bot run that never reached its last result
-
 // Frames the bot stays on the last result screen before the run ends, so the win's
 // coins and the analytics of the result are in.
 constexpr int64_t ResultFrames = 90;
