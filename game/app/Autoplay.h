@@ -6,7 +6,12 @@
 //   win    taps start, holds on green in careful bursts, lets go soon after red;
 //   lose   the same, but keeps holding on red;
 //   idle   taps start and never holds;
-//   random presses and lets go at random.
+//   random presses and lets go at random;
+//   human  plays like a person of a given skill (0..1): reads the start screen before
+//          tapping it, holds through green in long runs, lets go on red after a
+//          reaction time of about 0.45 s at skill 0 down to 0.2 s at skill 1, and now
+//          and then holds a little too long. Its win rate over seeds measures how hard
+//          a level is.
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -25,7 +30,7 @@ class InputSystem;
 
 class Autoplay {
  public:
-  enum class Mode { Win, Lose, Idle, Random };
+  enum class Mode { Win, Lose, Idle, Random, Human };
   static bool ParseMode(const std::string& text, Mode& out);
 
   // Where the bot finds what it looks at; the program fills these in.
@@ -39,7 +44,8 @@ class Autoplay {
   // visible buttons, the middle of the window.
   static Eyes EyesOn(engine::Engine& engine);
 
-  Autoplay(engine::InputSystem& input, Mode mode, uint64_t seed, Eyes eyes);
+  // `skill` (0..1) shapes only the human mode.
+  Autoplay(engine::InputSystem& input, Mode mode, uint64_t seed, Eyes eyes, float skill = 0.5f);
 
   // The bus events a player would notice on screen.
   void Notice(CustomEventType type, const EventPayload* payload);
@@ -56,8 +62,13 @@ class Autoplay {
   void Press();
   void Release();
   void PlayFrame(float dt);
+  void PlayLikeAPerson(bool red, bool lightChanged);
+  void BeginTap(glm::vec2 at);
   bool ClickButton(const char* name);
+  void WakeStuckLight();
   float ReactionTime();
+  float HumanReactionTime(bool toRed);
+  float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(_rng); }
 
   engine::InputSystem& _input;
   Mode _mode;
@@ -78,4 +89,10 @@ class Autoplay {
   float _stuckRed = 8.f;        // seconds of red after which the player taps once
   float _randomTimer = 0;
   float _resultWait = 0;        // real seconds on the result screen
+  // The human mode's player.
+  float _skill = 0.5f;
+  float _readTime = 0;          // real seconds the start screen is looked at before the tap
+  float _tapLength = 0;         // real seconds a tap's press lasts
+  float _comfortHold = 0;       // real seconds of holding after which this press ends on its own
+  float _restWanted = 0;        // real seconds between a release on green and the next press
 };

@@ -41,9 +41,12 @@ void AddOptions(CLI::App& app, Options& o) {
   app.set_version_flag("--version", std::string("stampede ") + STAMPEDE_VERSION, "print the version and exit");
   app.set_help_flag("--help", "print this help and exit");
   app.add_flag("--headless", o.headless, "no window, no sound; fixed 1/60 s frames as fast as possible");
-  app.add_option("--autoplay", o.autoplay, "let a bot play: win, lose, idle or random")
-      ->check(CLI::IsMember({"win", "lose", "idle", "random"}))
+  app.add_option("--autoplay", o.autoplay, "let a bot play: win, lose, idle, random or human")
+      ->check(CLI::IsMember({"win", "lose", "idle", "random", "human"}))
       ->type_name("MODE");
+  app.add_option("--skill", o.skill, "with --autoplay human: the player's skill, 0 (newcomer) to 1 (sharp); default 0.5")
+      ->check(CLI::Range(0.0, 1.0))
+      ->type_name("S");
   app.add_option("--frames", o.frames, "stop after this many frames")->type_name("N");
   app.add_option("--seed", o.seed, "seed of the random source (default 1)")->type_name("N");
   app.add_option("--level", o.level,

@@ -11,7 +11,8 @@ class App;
 
 struct Options {
   bool headless = false;
-  std::string autoplay;  // "", "win", "lose", "idle", "random"
+  std::string autoplay;  // "", "win", "lose", "idle", "random", "human"
+  float skill = 0.5f;    // of the human bot, 0..1
   int64_t frames = -1;   // stop after this many frames; -1: no limit
   uint64_t seed = 1;
   std::optional<int> level;

@@ -183,7 +183,7 @@ int Program::Run() {
   if (_options.validateContent) return Validate();
   Autoplay::Mode botMode = Autoplay::Mode::Idle;
   if (!_options.autoplay.empty() && !Autoplay::ParseMode(_options.autoplay, botMode)) {
-    spdlog::error("--autoplay takes win, lose, idle or random, not '{}'", _options.autoplay);
+    spdlog::error("--autoplay takes win, lose, idle, random or human, not '{}'", _options.autoplay);
     return ExitContent;
   }
   const bool wantsScreenshot = !_options.screenshotFile.empty();
@@ -230,7 +230,7 @@ int Program::Run() {
       return ExitWrite;
     }
     if (!_options.autoplay.empty()) {
-      _bot = std::make_unique<Autoplay>(input, botMode, _options.seed, Autoplay::EyesOn(engine));
+      _bot = std::make_unique<Autoplay>(input, botMode, _options.seed, Autoplay::EyesOn(engine), _options.skill);
     }
     Observe(engine);
     bool unfinished = false;
