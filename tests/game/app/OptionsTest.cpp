@@ -46,11 +46,16 @@ TEST(Options, ParsesTheFieldsTheProgramReads) {
   EXPECT_EQ(o.frames, 100);
   EXPECT_TRUE(o.noSound);
   EXPECT_FALSE(o.fullscreen);
+  EXPECT_EQ(o.skill, 0.5f) << "the human bot's default skill";
+  ASSERT_FALSE(Parse({"--autoplay", "human", "--skill", "0.8"}, o));
+  EXPECT_EQ(o.autoplay, "human");
+  EXPECT_FLOAT_EQ(o.skill, 0.8f);
 }
 
 TEST(Options, RefusesValuesOutsideTheirRange) {
   for (std::vector<std::string> bad : {std::vector<std::string>{"--level", "0"}, {"--autoplay", "fly"},
-                                       {"--levels", "-1"}, {"--seed", "many"}, {"--no-such-option"}}) {
+                                       {"--levels", "-1"}, {"--seed", "many"}, {"--skill", "1.5"},
+                                       {"--no-such-option"}}) {
     Options o;
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
