@@ -3,7 +3,9 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/core/FieldVisitor.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Haptics.h"
 #include "engine/ui/UiTweens.h"
@@ -36,7 +38,8 @@ void UISettingsScreen::Reflect(engine::FieldVisitor& v) {
   UIBase::Reflect(v);
   v("_background", _background)("_soundButton", _soundButton)("_soundOnImage", _soundOnImage)(
       "_soundOffImage", _soundOffImage)("_vibrationButton", _vibrationButton)("_vibrationOnImage", _vibrationOnImage)(
-      "_vibrationOffImage", _vibrationOffImage)("_settingsButton", _settingsButton)("_closeButton", _closeButton);
+      "_vibrationOffImage", _vibrationOffImage)("_settingsButton", _settingsButton)("_closeButton", _closeButton)(
+      "_restartButton", _restartButton)("_quitButton", _quitButton);
 }
 
 void UISettingsScreen::Initialize() {
@@ -45,6 +48,8 @@ void UISettingsScreen::Initialize() {
   if (auto* b = _settingsButton.Get()) b->onClick.Add(this, &UISettingsScreen::OnSettingsButtonClick);
   if (auto* b = _soundButton.Get()) b->onClick.Add(this, &UISettingsScreen::OnClickSoundButton);
   if (auto* b = _vibrationButton.Get()) b->onClick.Add(this, &UISettingsScreen::OnClickVibrationButton);
+  if (auto* b = _restartButton.Get()) b->onClick.Add(this, &UISettingsScreen::OnClickRestartButton);
+  if (auto* b = _quitButton.Get()) b->onClick.Add(this, &UISettingsScreen::OnClickQuitButton);
   // The switches line up on their anchors. These two follow the time scale; taking no
   // time, they land on the next tween step whatever it is.
   for (auto* button : {_soundButton.Get(), _vibrationButton.Get()})
@@ -52,8 +57,7 @@ void UISettingsScreen::Initialize() {
       if (auto* rect = button->gameObject().GetComponent<engine::ui::RectTransform>())
         engine::ui::AnchorMoveX(*rect, 0.f, 0.f);
   // Asleep while the panel is closed.
-  SetButtonEnabled(_soundButton, false);
-  SetButtonEnabled(_vibrationButton, false);
+  SetPanelButtonsEnabled(false);
 }
 
 void UISettingsScreen::Start() {
@@ -101,8 +105,7 @@ void UISettingsScreen::ShowSettings() {
   SetGameTimeScale(0.f);
   _isShow = true;
   if (auto* panel = _background.Get()) ScaleIn(*panel, true);
-  SetButtonEnabled(_soundButton, true);
-  SetButtonEnabled(_vibrationButton, true);
+  SetPanelButtonsEnabled(true);
   if (auto* button = _settingsButton.Get()) ScaleTo(button->transform(), 0.f, _durationAnim);
 }
 
@@ -111,9 +114,13 @@ void UISettingsScreen::HideSettings() {
   RaiseSettings(true);
   _isShow = false;
   ClosePanel();
-  SetButtonEnabled(_soundButton, false);
-  SetButtonEnabled(_vibrationButton, false);
+  SetPanelButtonsEnabled(false);
   if (auto* button = _settingsButton.Get()) ScaleIn(*button);
+}
+
+void UISettingsScreen::SetPanelButtonsEnabled(bool enabled) {
+  for (auto* button : {&_soundButton, &_vibrationButton, &_restartButton, &_quitButton})
+    SetButtonEnabled(*button, enabled);
 }
 
 void UISettingsScreen::ClosePanel() {
@@ -163,6 +170,17 @@ void UISettingsScreen::OnClickSoundButton() {
 void UISettingsScreen::OnClickVibrationButton() {
   PlayUISound("button");
   ChangeVibrationState();
+}
+
+void UISettingsScreen::OnClickRestartButton() {
+  PlayUISound("button");
+  engine::SceneManagement::LoadScene(engine::SceneManagement::ActiveSceneBuildIndex());
+}
+
+void UISettingsScreen::OnClickQuitButton() {
+  PlayUISound("button");
+  // The program's loop ends and sends the application quit, which writes the save.
+  gameObject().GetEngine().RequestQuit();
 }
 
 void UISettingsScreen::OnSettingsButtonClick() {

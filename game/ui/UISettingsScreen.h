@@ -4,6 +4,7 @@
 // scale 0) and forbids moving and starting; closing it resumes. A second after the
 // level's first frame the panel closes itself once, which lets the waiting level go
 // (time scale 1, "canMove" true). Esc opens and closes the panel like its buttons.
+// On desktop the panel also restarts the level and quits the game.
 #include <functional>
 
 #include "engine/core/Ref.h"
@@ -46,6 +47,8 @@ class UISettingsScreen : public UIBase {
   void OnCloseSettings();
   void OnClickSoundButton();
   void OnClickVibrationButton();
+  void OnClickRestartButton();  // the level again from its start, as the R key does
+  void OnClickQuitButton();     // saves and ends the game, as closing the window does
 
   bool IsShow() const { return _isShow; }
   bool SoundState() const { return _soundState; }
@@ -60,6 +63,8 @@ class UISettingsScreen : public UIBase {
  private:
   // The panel's snap-out, with the screen's easing.
   void ClosePanel();
+  // The panel's own buttons, asleep while it is closed.
+  void SetPanelButtonsEnabled(bool enabled);
 
   engine::Ref<engine::ui::RectTransform> _background;  // the panel
   engine::Ref<engine::ui::Button> _soundButton;        // the sound switch
@@ -70,6 +75,8 @@ class UISettingsScreen : public UIBase {
   engine::Ref<engine::ui::Image> _vibrationOffImage;   // shown while vibration is off
   engine::Ref<engine::ui::Button> _settingsButton;     // opens the panel; away while it is open
   engine::Ref<engine::ui::Button> _closeButton;        // closes the panel
+  engine::Ref<engine::ui::Button> _restartButton;      // restarts the level
+  engine::Ref<engine::ui::Button> _quitButton;         // quits the game
   bool _isShow = false;                                // the panel is open
   bool _soundState = true;                             // sound on
   bool _vibrationState = true;                         // vibration on
