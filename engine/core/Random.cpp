@@ -1,5 +1,8 @@
 #include "engine/core/Random.h"
 
+#include <locale>
+#include <sstream>
+
 namespace engine {
 
 float RandomSource::Range(float min, float max) {
@@ -12,6 +15,33 @@ int RandomSource::Range(int min, int max) {
   if (max <= min) return min;
   std::uniform_int_distribution<int64_t> dist(min, static_cast<int64_t>(max) - 1);
   return static_cast<int>(dist(_rng));
+}
+
+std::vector<uint64_t> RandomSource::State() const {
+  // The classic locale: a user's digit grouping must not split the numbers.
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  text << _rng;
+  std::istringstream in(text.str());
+  in.imbue(std::locale::classic());
+  std::vector<uint64_t> words;
+  for (uint64_t w; in >> w;) words.push_back(w);
+  return words;
+}
+
+bool RandomSource::SetState(std::span<const uint64_t> words) {
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  for (uint64_t w : words) text << w << ' ';
+  std::istringstream in(text.str());
+  in.imbue(std::locale::classic());
+  std::mt19937_64 restored;
+  in >> restored;
+  if (in.fail()) return false;
+  // Every word must have been used: a longer list is not this engine's state.
+  if (in >> std::ws; !in.eof()) return false;
+  _rng = restored;
+  return true;
 }
 
 }  // namespace engine

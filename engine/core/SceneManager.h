@@ -40,6 +40,9 @@ class SceneManager {
   int ActiveSceneBuildIndex() const { return _activeIndex; }
   const std::string& ActiveSceneName() const { return _activeName; }
   int LoadCount() const { return _loadCount; }
+  // The next frame's scene step replaces the scene (a load is requested, or a
+  // background load is allowed to finish).
+  bool SwitchDue() const { return _pending.has_value() || (_async && _async->allowSceneActivation); }
 
   // Frame step 3.
   void ProcessPending();

@@ -93,8 +93,8 @@ void InputState::HandleSdlEvent(const SDL_Event& event) {
 
 void InputState::InjectPointer(bool down, glm::vec2 position, PointerSource source) {
   if (source == PointerSource::Keyboard) {
-    // The keyboard holds the pointer only through Space, so KeyHeld(Space) stays true to it.
-    InjectKey(Key::Space, down);
+    // The keyboard holds the pointer only through the run key, so KeyHeld stays true to it.
+    InjectKey(_runKey, down);
     return;
   }
   _pointerPosition = position;
@@ -111,7 +111,7 @@ void InputState::InjectKey(Key key, bool down) {
   if (down && !wasHeld) _keysDown.set(index);
   if (!down && wasHeld) _keysUp.set(index);
   _keysHeld.set(index, down);
-  if (key == Key::Space) SetSourceHeld(PointerSource::Keyboard, down);
+  if (key == _runKey) SetSourceHeld(PointerSource::Keyboard, down);
 }
 
 void InputState::InjectWindowEvent(WindowEvent event, glm::ivec2 newSize) {
@@ -163,8 +163,63 @@ void InputState::SetSourceHeld(PointerSource source, bool held) {
   const bool isAny = _mouseHeld || _touchHeld || _spaceHeld;
   const bool isScreen = _mouseHeld || _touchHeld;
   if (!wasAny && isAny) _pressedBy = source;
-  Press(_pointer, wasAny, isAny);
+  if (_toggleToRun) {
+    // Only a new press counts; letting go changes nothing.
+    if (!wasAny && isAny) {
+      _toggleHeld = !_toggleHeld;
+      (_toggleHeld ? _pointer.down : _pointer.up) = true;
+      _pointer.held = _toggleHeld;
+    }
+  } else {
+    Press(_pointer, wasAny, isAny);
+  }
   Press(_screen, wasScreen, isScreen);
+}
+
+bool InputState::CanBeRunKey(Key key) {
+  if (key == Key::Unknown || key == Key::Count || key == Key::Escape || key == Key::R) return false;
+  return key < Key::F1 || key > Key::F12;
+}
+
+bool InputState::SetRunKey(Key key) {
+  if (!CanBeRunKey(key)) return false;
+  if (key == _runKey) return true;
+  if (_spaceHeld) SetSourceHeld(PointerSource::Keyboard, false);
+  _runKey = key;
+  return true;
+}
+
+void InputState::SetToggleToRun(bool on) {
+  if (on == _toggleToRun) return;
+  const bool wasHeld = _pointer.held;
+  _toggleToRun = on;
+  _toggleHeld = false;
+  const bool isHeld = on ? false : (_mouseHeld || _touchHeld || _spaceHeld);
+  Press(_pointer, wasHeld, isHeld);
+}
+
+void InputState::ReleaseToggledPointer() {
+  if (!_toggleToRun || !_toggleHeld) return;
+  _toggleHeld = false;
+  _pointer.held = false;
+  _pointer.up = true;
+}
+
+TickInput InputState::Capture() const {
+  return TickInput{_pointer, _screen, _pressedBy, _pointerPosition, _keysDown, _keysHeld, _keysUp};
+}
+
+void InputState::Restore(const TickInput& tick) {
+  _pointer = tick.pointer;
+  _screen = tick.screen;
+  _pressedBy = tick.pressedBy;
+  _pointerPosition = tick.position;
+  _keysDown = tick.keysDown;
+  _keysHeld = tick.keysHeld;
+  _keysUp = tick.keysUp;
+  // What the sources hold is not recorded; the aggregate stands for them, so the
+  // next live press (if any) starts from the played-back level.
+  _toggleHeld = _toggleToRun && tick.pointer.held;
 }
 
 void InputState::ReleaseEverything() {
@@ -173,6 +228,7 @@ void InputState::ReleaseEverything() {
   SetSourceHeld(PointerSource::Mouse, false);
   SetSourceHeld(PointerSource::Touch, false);
   SetSourceHeld(PointerSource::Keyboard, false);
+  ReleaseToggledPointer();
   _keysUp |= _keysHeld;
   _keysHeld.reset();
 }

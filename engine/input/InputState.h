@@ -31,6 +31,22 @@ struct PressState {
   bool down = false;  // went down this frame
   bool held = false;  // is down at the end of the events seen so far
   bool up = false;    // went up this frame
+  bool operator==(const PressState&) const = default;
+};
+
+inline constexpr std::size_t KeyCount = static_cast<std::size_t>(Key::Count);
+
+// Everything game code can read of one frame's input: what a recording keeps and a
+// playback puts back. Window happenings are not part of it.
+struct TickInput {
+  PressState pointer;                       // any source, after the run key and toggle
+  PressState screen;                        // mouse or first touch
+  PointerSource pressedBy = PointerSource::None;
+  glm::vec2 position{0.0f, 0.0f};           // window pixels
+  std::bitset<KeyCount> keysDown;
+  std::bitset<KeyCount> keysHeld;
+  std::bitset<KeyCount> keysUp;
+  bool operator==(const TickInput&) const = default;
 };
 
 class InputState {
@@ -45,10 +61,30 @@ class InputState {
   // Injection for bots and tests; the SDL path goes through the same calls.
   void InjectPointer(bool down, glm::vec2 position, PointerSource source = PointerSource::Mouse);
   void InjectPointerMove(glm::vec2 position);
-  void InjectKey(Key key, bool down);  // Space also presses or releases the pointer
+  void InjectKey(Key key, bool down);  // the run key also presses or releases the pointer
   void InjectWindowEvent(WindowEvent event, glm::ivec2 newSize = {0, 0});
   // Touch positions arrive normalised; this scales them. Resized events update it.
   void SetWindowSize(glm::ivec2 size);
+
+  // The key that holds the pointer like a finger (Space unless remapped). Escape, R
+  // and the F-keys keep their own jobs and are refused (false). A held run key is
+  // let go first.
+  bool SetRunKey(Key key);
+  Key RunKey() const { return _runKey; }
+  static bool CanBeRunKey(Key key);
+  // Toggle to run: a press of any source starts the crowd's pointer and the next
+  // press lets it go; releases are ignored. The screen pointer (what clicks buttons)
+  // stays as the hand does.
+  void SetToggleToRun(bool on);
+  bool ToggleToRun() const { return _toggleToRun; }
+  // Lets a toggled pointer go now (an "up" this frame), as a lifted finger would be
+  // when a button took the press: the game calls it when play starts and when the
+  // settings panel opens or closes. Does nothing when the toggle is off.
+  void ReleaseToggledPointer();
+
+  // This frame's input as game code reads it, and its replacement (playback).
+  TickInput Capture() const;
+  void Restore(const TickInput& tick);
 
   // Any source: what makes the crowd run.
   PressState Pointer() const;
@@ -87,8 +123,10 @@ class InputState {
   std::int64_t _trackedFinger = -1;    // SDL finger id of the first touch, -1 when none
   PointerSource _pressedBy = PointerSource::None;
   glm::vec2 _pointerPosition{0.0f, 0.0f};  // window pixels
+  Key _runKey = Key::Space;
+  bool _toggleToRun = false;
+  bool _toggleHeld = false;            // with the toggle on: the crowd's pointer is down
 
-  static constexpr std::size_t KeyCount = static_cast<std::size_t>(Key::Count);
   std::bitset<KeyCount> _keysDown;
   std::bitset<KeyCount> _keysHeld;
   std::bitset<KeyCount> _keysUp;

@@ -22,6 +22,15 @@ void InputSystem::BeginFrame() {
       _state.InjectWindowEvent(w->event, w->size);
     }
   }
+  if (_playback) {
+    TickInput tick;
+    if (!_playback(tick)) {
+      tick = TickInput{};
+      tick.position = _state.PointerPosition();
+    }
+    _state.Restore(tick);
+  }
+  if (_recorder) _recorder(_state.Capture());
 }
 
 void InputSystem::FeedSdlEvent(const SDL_Event& event) { _queue.emplace_back(event); }
@@ -73,6 +82,9 @@ glm::vec2 PointerPosition() { return State() ? State()->PointerPosition() : glm:
 bool KeyDown(Key key) { return State() && State()->KeyDown(key); }
 bool KeyHeld(Key key) { return State() && State()->KeyHeld(key); }
 bool KeyUp(Key key) { return State() && State()->KeyUp(key); }
+void ReleaseToggledPointer() {
+  if (InputSystem* system = System()) system->Settings().ReleaseToggledPointer();
+}
 
 }  // namespace Input
 

@@ -9,6 +9,7 @@
 // The windowed program hands each SDL event to FeedSdlEvent; headless code presses
 // through the Press/Release calls. Game code reads the Input facade below.
 
+#include <functional>
 #include <variant>
 #include <vector>
 
@@ -39,8 +40,19 @@ class InputSystem : public Subsystem {
   // Touch positions arrive normalised; this scales them (the window's size in pixels).
   void SetWindowSize(glm::ivec2 size) { _state.SetWindowSize(size); }
 
+  // ---- recording and playback, one call per frame at the end of BeginFrame
+  // `recorder` sees each frame's input as game code will read it.
+  void SetRecorder(std::function<void(const TickInput&)> recorder) { _recorder = std::move(recorder); }
+  // While set, `playback` replaces each frame's input (what was fed is applied first,
+  // so window happenings still count, then overwritten); it returns false once it
+  // has nothing more, and the frame then has nothing pressed.
+  void SetPlayback(std::function<bool(TickInput&)> playback) { _playback = std::move(playback); }
+  bool IsPlayingBack() const { return static_cast<bool>(_playback); }
+
   // ---- reading, during a frame
   const InputState& State() const { return _state; }
+  // Settings of how presses are read (see InputState).
+  InputState& Settings() { return _state; }
 
  private:
   struct PointerAction {
@@ -60,6 +72,8 @@ class InputSystem : public Subsystem {
 
   InputState _state;
   std::vector<Action> _queue;  // arrival order
+  std::function<void(const TickInput&)> _recorder;
+  std::function<bool(TickInput&)> _playback;
 };
 
 // Adds the input system to `engine` once and returns it.
@@ -82,6 +96,8 @@ glm::vec2 PointerPosition();
 bool KeyDown(Key key);
 bool KeyHeld(Key key);
 bool KeyUp(Key key);
+// With toggle to run on: lets the crowd's pointer go now (see InputState).
+void ReleaseToggledPointer();
 }  // namespace Input
 
 }  // namespace engine

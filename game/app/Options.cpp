@@ -75,6 +75,15 @@ void AddOptions(CLI::App& app, Options& o) {
   app.add_flag("--validate-content", o.validateContent, "check every scene, template and data asset, then exit");
   app.add_flag("--fullscreen", o.fullscreen, "start in fullscreen (F11 toggles)");
   app.add_flag("--nosound", o.noSound, "play without sound");
+  auto* record = app.add_option("--record", o.recordFile,
+                                 "write a replay of the run, from its first level on, to this file")
+                      ->type_name("FILE");
+  app.add_option("--replay", o.replayFile,
+                 "play this replay back, windowed or headless (it brings its own seed and progress; "
+                 "the player's save is not touched)")
+      ->check(CLI::ExistingFile)
+      ->excludes(record)
+      ->type_name("FILE");
 }
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
@@ -117,7 +126,7 @@ std::string ManPage() {
   m << ".SH FILES\n"
     << ".TP\n.I $XDG_DATA_HOME/stoplight\\-stampede/\n"
     << Roff("the data folder (default ~/.local/share/stoplight-stampede): the save file GameSettingsSave.xml "
-            "and the preferences")
+            "and the preferences; replays/level-N.replay, the best win of each level")
     << "\n.TP\n.I $XDG_STATE_HOME/stoplight\\-stampede/stampede.log\n"
     << Roff("the log (default ~/.local/state/stoplight-stampede), rotated at 1 MB, three files kept")
     << "\n.TP\n.I ../share/stoplight\\-stampede/\n"
@@ -126,6 +135,8 @@ std::string ManPage() {
     << ".TP\n.B stampede \\-\\-headless \\-\\-autoplay win \\-\\-summary run.json\n"
     << Roff("let the bot play one level without a window and write what happened") << "\n"
     << ".TP\n.B stampede \\-\\-validate\\-content \\-\\-content mylevels/content\n"
-    << Roff("check a content folder before playing it") << "\n";
+    << Roff("check a content folder before playing it") << "\n"
+    << ".TP\n.B stampede \\-\\-autoplay win \\-\\-record run.replay\n"
+    << Roff("record a bot's run; watch it again with --replay run.replay") << "\n";
   return m.str();
 }

@@ -27,6 +27,8 @@ struct Options {
   bool validateContent = false;
   bool fullscreen = false;
   bool noSound = false;
+  std::string recordFile;  // write the run's replay here
+  std::string replayFile;  // play this replay instead of live input
 };
 
 // The program's exit codes beyond 0, with the words the manual gives them.

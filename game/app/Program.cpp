@@ -19,12 +19,15 @@
 #include "engine/render/Window.h"
 #include "engine/platform/AnalyticsClient.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/PreferenceStore.h"
 #include "game/app/Autoplay.h"
 #include "game/app/ContentValidator.h"
+#include "game/app/RunReplays.h"
 #include "game/core/EventManager.h"
 #include "game/core/LevelController.h"
 #include "game/core/LevelLogic.h"
 #include "game/save/SaveManager.h"
+#include "game/services/AmplitudeManager.h"
 #include "game/services/ServicesSetup.h"
 
 namespace fs = std::filesystem;
@@ -41,6 +44,12 @@ constexpr int64_t ResultFrames = 90;
 // A bot run without --frames still ends: ten minutes of play per attempt.
 constexpr int64_t BotFramesPerAttempt = 36000;
 
+template <class F>
+struct AtExit {
+  F run;
+  ~AtExit() { run(); }
+};
+
 // Takes the services down before the engine goes (the haptics read its frame count).
 struct ServicesGuard {
   ~ServicesGuard() { StopServices(); }
@@ -51,7 +60,7 @@ struct ServicesGuard {
 Program::Program(Options options) : _options(std::move(options)) {}
 Program::~Program() = default;
 
-void Program::SetUpContent(engine::Engine& engine) {
+std::vector<fs::path> Program::ContentRoots() const {
   std::vector<fs::path> roots;
   if (!_options.contentDir.empty()) {
     roots.emplace_back(_options.contentDir);
@@ -62,21 +71,74 @@ void Program::SetUpContent(engine::Engine& engine) {
   }
   // Generated content (sounds) lives in the build tree, or beside the installed content.
   if (fs::is_directory(STAMPEDE_BUILD_CONTENT_DIR)) roots.emplace_back(STAMPEDE_BUILD_CONTENT_DIR);
-  engine.Resources().SetRoots(roots);
+  return roots;
+}
+
+void Program::SetUpContent(engine::Engine& engine) { engine.Resources().SetRoots(ContentRoots()); }
+
+bool Program::LoadReplay() {
+  ReplayParseResult read = ReadReplayFile(_options.replayFile);
+  if (!read.replay) {
+    spdlog::error("the replay cannot be played: {}", read.error);
+    return false;
+  }
+  const std::string mismatch = ReplayMismatch(*read.replay, STAMPEDE_VERSION, ContentDigest(ContentRoots()));
+  if (!mismatch.empty()) {
+    spdlog::error("the replay {} cannot be played: {}", _options.replayFile, mismatch);
+    return false;
+  }
+  _replay = std::move(read.replay);
+  return true;
+}
+
+bool Program::WriteRecording() {
+  const AttemptResult last = _summary.Attempts().empty() ? AttemptResult{} : _summary.Attempts().back();
+  std::optional<Replay> run = _recorder ? _recorder->WholeRun(last.result, last.survivors) : std::nullopt;
+  if (!run) {
+    spdlog::error("no level was loaded; {} was not written", _options.recordFile);
+    return false;
+  }
+  if (!WriteReplayFile(_options.recordFile, *run)) return false;
+  spdlog::info("replay of {} ticks written to {}", run->ticks.size(), _options.recordFile);
+  return true;
 }
 
 bool Program::SetUpEngine(engine::Engine& engine) {
-  engine.Rng().Seed(_options.seed);
+  engine.Rng().Seed(_replay ? _replay->seed : _options.seed);
   SetUpContent(engine);
   auto folder = engine::DataFolder::Open(_options.dataDir);
   if (!folder) return false;
-  engine.SetDataPath(folder->Path());
+  const fs::path playerFolder = folder->Path();
   ServicesSettings services;
   services.silent = _options.headless || _options.noSound;
-  services.analyticsEndpoint = _options.analyticsEndpoint;
+  if (_replay) {
+    // A playback plays in a scratch copy: the player's progress, preferences and
+    // analytics stay as they are, and nothing leaves the machine.
+    const fs::path scratch = folder->File("replay-playback");
+    if (scratch.empty() || !PrepareScratchFolder(scratch, playerFolder, *_replay)) return false;
+    folder = engine::DataFolder::Open(scratch);
+    if (!folder) return false;
+  } else {
+    services.analyticsEndpoint = _options.analyticsEndpoint;
+  }
+  engine.SetDataPath(folder->Path());
   StartServices(engine, *folder, services);
   SetUpGame(engine);
-  if (_options.level) LevelController::ForcedLevel = *_options.level;
+  LevelController::ForcedLevel.reset();
+  if (_replay && _replay->forcedLevel > 0) LevelController::ForcedLevel = _replay->forcedLevel;
+  if (!_replay && _options.level) LevelController::ForcedLevel = *_options.level;
+
+  auto& input = engine::InstallInput(engine);
+  if (_replay) {
+    _playback = std::make_unique<RunPlayback>(input, *_replay);
+  } else {
+    RunRecorder::Identity identity;
+    identity.gameVersion = STAMPEDE_VERSION;
+    identity.contentDigest = ContentDigest(ContentRoots());
+    identity.seed = _options.seed;
+    identity.sessionCount = engine::PreferenceStore::Shared().GetInt(AmplitudeManager::kSessionCountKey, 0);
+    _recorder = std::make_unique<RunRecorder>(input, std::move(identity), playerFolder);
+  }
   return true;
 }
 
@@ -95,6 +157,7 @@ void Program::Observe(engine::Engine& engine) {
       a.survivors = type == CustomEventType::OnWin && payload ? payload->GetInt("playerValue") : 0;
       a.frames = engine.Clock().frameCount - _attemptStartFrame;
       _resultPending = false;
+      if (_recorder) _recorder->AttemptEnded(a.result, a.survivors);
     }
   });
   engine::AnalyticsClient::SetObserver([this](const engine::LoggedEvent& e) {
@@ -122,6 +185,7 @@ void Program::TrackAttempts(engine::Engine& engine) {
     a.levelBuilt = logic->LevelIndex();
     a.coinsBefore = Coins();
     _summary.Attempts().push_back(a);
+    if (_recorder) _recorder->AttemptStarted(a.levelNumber);
     if (_bot) _bot->WantAnotherAttempt(false);
   }
   if (_summary.Attempts().empty() || _resultPending || !_bot) return;
@@ -192,6 +256,11 @@ int Program::Run() {
     spdlog::error("--screenshot needs a window; leave out --headless (use xvfb-run or SDL_VIDEODRIVER=offscreen)");
     return ExitContent;
   }
+  if (!_options.replayFile.empty() && !_options.autoplay.empty()) {
+    spdlog::error("--replay plays a recorded run; it cannot be combined with --autoplay");
+    return ExitContent;
+  }
+  if (!_options.replayFile.empty() && !LoadReplay()) return ExitContent;
   if (wantsScreenshot && _options.frames >= 0 && _options.frames < screenshotFrame) {
     spdlog::error("--frames {} ends the run before --at-frame {}", _options.frames, screenshotFrame);
     return ExitContent;
@@ -216,6 +285,11 @@ int Program::Run() {
 
   try {
     engine::Engine engine;
+    // The recorder and the playback hold on to the engine's input: they go first.
+    AtExit dropReplays{[this] {
+      _recorder.reset();
+      _playback.reset();
+    }};
     // Subsystems take part in the frame in the order they are added: input first, the
     // 3D drawing before anything that draws over it (the interface, added with the
     // game's components).
@@ -257,7 +331,10 @@ int Program::Run() {
     while (!engine.QuitRequested() && !engine::QuitSignal::Requested() && !_windowClosed) {
       if (window) PumpWindowEvents(engine, *window);
       if (_windowClosed) break;
-      engine.RunFrame(window ? dt : HeadlessStep);
+      if (_recorder) _recorder->BeforeTick(engine);
+      if (_playback) _playback->BeforeTick(engine);
+      // A playback steps exactly as the headless run it may have come from.
+      engine.RunFrame(window && !_playback ? dt : HeadlessStep);
       const int64_t frame = engine.Clock().frameCount;
       if (_bot) {
         _bot->EndFrame(window ? dt : HeadlessStep);
@@ -266,6 +343,7 @@ int Program::Run() {
       } else {
         TrackAttempts(engine);
       }
+      if (_playback && _playback->Finished()) break;
       if (window) {
         if (wantsScreenshot && frame == screenshotFrame) {
           // Read before the swap: the back buffer holds the finished frame, interface included.
@@ -297,7 +375,8 @@ int Program::Run() {
     }
     if (screenshotFailed) code = ExitWrite;
     if (unfinished) code = ExitUnfinished;
-    if (_bot) {
+    if (!_options.recordFile.empty() && !WriteRecording()) code = ExitWrite;
+    if (_bot || _playback) {
       const AttemptResult last = _summary.Attempts().empty() ? AttemptResult{} : _summary.Attempts().back();
       std::printf("result: %s at level %d (built %d), %d survivors, coins %d -> %d, %lld frames\n", last.result.c_str(),
                   last.levelNumber, last.levelBuilt, last.survivors,

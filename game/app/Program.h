@@ -2,10 +2,14 @@
 // The game program: sets up the engine and its subsystems, opens the start-up
 // scene, runs frames (windowed at up to 60 fps, or headless at a fixed 1/60 s) until
 // the run ends, then writes the summary.
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "game/app/Options.h"
 #include "game/app/RunSummary.h"
+#include "game/replay/Replay.h"
 
 union SDL_Event;
 
@@ -14,6 +18,9 @@ class Engine;
 class Window;
 }  // namespace engine
 
+class RunRecorder;
+class RunPlayback;
+
 class Program {
  public:
   explicit Program(Options options);
@@ -21,7 +28,12 @@ class Program {
   int Run();
 
  private:
+  std::vector<std::filesystem::path> ContentRoots() const;
   void SetUpContent(engine::Engine& engine);
+  // --replay: reads and checks the replay; false (after saying why) when it cannot play.
+  bool LoadReplay();
+  // --record: writes the run's replay; false when it cannot.
+  bool WriteRecording();
   // Everything a run needs besides the window: data folder, services, components,
   // physics, the interface's camera.
   bool SetUpEngine(engine::Engine& engine);
@@ -39,6 +51,9 @@ class Program {
   Options _options;
   RunSummary _summary;
   std::unique_ptr<class Autoplay> _bot;
+  std::unique_ptr<RunRecorder> _recorder;  // every run but a playback records
+  std::unique_ptr<RunPlayback> _playback;
+  std::optional<Replay> _replay;           // --replay, read before the run
   int _seenLoads = 0;                   // scene loads already looked at for a new attempt
   int64_t _attemptStartFrame = 0;
   int64_t _endAtFrame = -1;             // the bot's run ends at this frame

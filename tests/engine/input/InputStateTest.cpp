@@ -23,17 +23,21 @@ struct PointerCase {
   std::string name;
   std::vector<Frame> frames;
   bool screenPointer = false;  // check ScreenPointer() instead of Pointer()
+  std::function<void(InputState&)> setup = nullptr;
 };
 
 void Press(InputState& input) { input.InjectPointer(true, {10, 20}); }
 void Release(InputState& input) { input.InjectPointer(false, {10, 20}); }
 void Nothing(InputState&) {}
+void ToggleOn(InputState& input) { input.SetToggleToRun(true); }
+void Hit(InputState& input, engine::Key key, bool down) { input.InjectKey(key, down); }
 
 class PointerSemantics : public testing::TestWithParam<PointerCase> {};
 
 TEST_P(PointerSemantics, ReportsEdgesAndHoldPerFrame) {
   InputState input;
   const PointerCase& script = GetParam();
+  if (script.setup) script.setup(input);
   for (std::size_t i = 0; i < script.frames.size(); ++i) {
     input.BeginFrame();
     script.frames[i].events(input);
@@ -83,7 +87,32 @@ INSTANTIATE_TEST_SUITE_P(
                     {{[](InputState& in) { in.InjectPointer(true, {1, 1}, PointerSource::Touch); }, true, true, false},
                      {[](InputState& in) { in.InjectPointer(false, {1, 1}, PointerSource::Touch); }, false, false,
                       true}},
-                    true}),
+                    true},
+        // Toggle to run: a press starts, letting go changes nothing, the next press stops.
+        PointerCase{"ToggleStartsAndStopsOnPresses",
+                    {{Press, true, true, false}, {Release, false, true, false}, {Nothing, false, true, false},
+                     {Press, false, false, true}, {Release, false, false, false}},
+                    false, ToggleOn},
+        PointerCase{"ToggleCountsAPressOfAnySourceOnce",
+                    {{Press, true, true, false},
+                     {[](InputState& in) { Hit(in, Key::Space, true); }, false, true, false},
+                     {[](InputState& in) { Hit(in, Key::Space, false); Release(in); }, false, true, false},
+                     {[](InputState& in) { Hit(in, Key::Space, true); }, false, false, true}},
+                    false, ToggleOn},
+        PointerCase{"ToggleLetGoByTheGame",
+                    {{Press, true, true, false},
+                     {[](InputState& in) { Release(in); in.ReleaseToggledPointer(); }, false, false, true},
+                     {Press, true, true, false}},
+                    false, ToggleOn},
+        // The hand on a button still clicks it as it goes down and up.
+        PointerCase{"ToggleLeavesTheScreenPointerAlone",
+                    {{Press, true, true, false}, {Release, false, false, true}},
+                    true, ToggleOn},
+        PointerCase{"RemappedRunKeyHoldsInsteadOfSpace",
+                    {{[](InputState& in) { Hit(in, Key::Space, true); }, false, false, false},
+                     {[](InputState& in) { Hit(in, Key::Return, true); }, true, true, false},
+                     {[](InputState& in) { Hit(in, Key::Return, false); }, false, false, true}},
+                    false, [](InputState& in) { in.SetRunKey(Key::Return); }}),
     [](const testing::TestParamInfo<PointerCase>& info) { return info.param.name; });
 
 TEST(InputState, PressedByNamesTheSourceThatStartedTheHold) {
@@ -105,6 +134,36 @@ TEST(InputState, PressedByNamesTheSourceThatStartedTheHold) {
   input.InjectPointer(true, {0, 0}, PointerSource::Keyboard);
   EXPECT_TRUE(input.KeyDown(Key::Space));
   EXPECT_EQ(input.PointerPosition(), glm::vec2(7, 8));
+}
+
+TEST(InputState, TheRunKeyCannotTakeAFixedKey) {
+  InputState input;
+  for (engine::Key fixed : {Key::Escape, Key::R, Key::F1, Key::F11, Key::F12, Key::Unknown}) {
+    EXPECT_FALSE(input.SetRunKey(fixed)) << KeyName(fixed);
+    EXPECT_EQ(input.RunKey(), Key::Space);
+  }
+  // A held run key is let go when the key changes, so nothing stays stuck running.
+  input.InjectKey(Key::Space, true);
+  ASSERT_TRUE(input.Pointer().held);
+  EXPECT_TRUE(input.SetRunKey(Key::W));
+  EXPECT_FALSE(input.Pointer().held);
+  EXPECT_TRUE(input.Pointer().up);
+}
+
+TEST(InputState, ACapturedFrameRestoresAsTheGameReadsIt) {
+  InputState recorded;
+  recorded.InjectPointer(true, {12.5f, 40.25f});
+  recorded.InjectKey(Key::Escape, true);
+  const TickInput tick = recorded.Capture();
+
+  InputState played;
+  played.Restore(tick);
+  EXPECT_EQ(played.Capture(), tick);
+  EXPECT_TRUE(played.Pointer().down);
+  EXPECT_TRUE(played.ScreenPointer().held);
+  EXPECT_EQ(played.PressedBy(), PointerSource::Mouse);
+  EXPECT_EQ(played.PointerPosition(), glm::vec2(12.5f, 40.25f));
+  EXPECT_TRUE(played.KeyDown(Key::Escape));
 }
 
 TEST(InputState, KeysGoDownHoldAndUpPerFrame) {
