@@ -25,10 +25,13 @@ float Elastic(float t, float amplitude, float period, bool out) {
   return -(a * std::pow(2.f, 10 * u) * std::sin((u - s) * (2 * kPi) / p));
 }
 
-// A flash goes from start to end and back, `count` half-waves over the tween; with
-// an even count the value ends where it started. `period` > 0 makes later flashes weaker.
+// A flash goes from start to end and back, `count` half-waves over the tween, the
+// whole part of the amplitude: the default (1.70158) goes from start to end once, so
+// a two-leg yoyo gives one pulse; 2 goes out and back, 3 out, back and out again.
+// With an even count the value ends where it started. `period` > 0 makes later
+// flashes weaker.
 float FlashCurve(float t, float amplitude, float period, bool out) {
-  int count = std::max(1, static_cast<int>(std::lround(amplitude)));
+  int count = std::max(1, static_cast<int>(std::floor(amplitude)));
   if (t >= 1) return (count % 2 == 1) ? 1.f : 0.f;
   if (t <= 0) return 0;
   float x = t * count;

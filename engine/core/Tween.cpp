@@ -236,10 +236,10 @@ TweenPtr RotateImpl(Transform& t, glm::vec3 end, float duration, RotateMode mode
         if (mode == RotateMode::Shortest && loop == 0) {
           q = glm::slerp(st->startQ, st->endQ, e);
         } else {
-          // Angles as given: incremental loops add the same turn again each time.
+          // Each angle the short way, turned as an angle: a half turn keeps the sign it
+          // was asked with, and incremental loops add the same turn again each time.
           glm::vec3 delta = st->endE - st->startE;
-          if (mode == RotateMode::Shortest)
-            for (int i = 0; i < 3; ++i) delta[i] = std::remainder(delta[i], 360.f);
+          for (int i = 0; i < 3; ++i) delta[i] = std::remainder(delta[i], 360.f);
           q = EulerToQuat(st->startE + delta * (static_cast<float>(loop) + e));
         }
         if (local)

@@ -17,8 +17,10 @@ namespace engine {
 class Transform;
 
 enum class LoopType { Restart, Yoyo, Incremental };
-// Shortest: the rotation takes the short way (at most 180 degrees). Fastest: the
-// angles are interpolated as given, so a turn may pass beyond 360 degrees.
+// Both take the short way, at most 180 degrees. Shortest turns along the great arc
+// between the two rotations; Fastest turns each Euler angle by its own short
+// difference, so an exact half turn goes the way it was asked (0 to 180 turns
+// positive) and incremental loops keep one direction.
 enum class RotateMode { Shortest, Fastest };
 
 class Tween {

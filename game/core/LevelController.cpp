@@ -7,11 +7,13 @@
 void LevelController::Reflect(engine::FieldVisitor& v) { v("_numberLevels", _numberLevels); }
 
 void LevelController::Awake() {
-  if (SaveManager* save = SaveManager::Instance()) _currentLevel = save->GetInt(SaveKey::LevelNumber, 1);
+  if (ForcedLevel)
+    _currentLevel = *ForcedLevel;
+  else if (SaveManager* save = SaveManager::Instance())
+    _currentLevel = save->GetInt(SaveKey::LevelNumber, 1);
 }
 
 int32_t LevelController::GetCurrentLevelIndex() {
-  if (ForcedLevel) return *ForcedLevel;
   // With one level the range (1, 1) gives 1.
   int32_t random = engine::Random::Range(1, _numberLevels);
   if (_currentLevel > _numberLevels) return random;
@@ -22,5 +24,8 @@ int32_t LevelController::GetCurrentLevelIndex() {
 void LevelController::NextLevel() {
   ++_currentLevel;
   if (ForcedLevel) return;
-  if (SaveManager* save = SaveManager::Instance()) save->SetInt(SaveKey::LevelNumber, _currentLevel);
+  if (SaveManager* save = SaveManager::Instance()) {
+    save->SetInt(SaveKey::LevelNumber, _currentLevel);
+    save->Save();
+  }
 }

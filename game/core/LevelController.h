@@ -9,15 +9,17 @@
 class LevelController : public SceneSingleton<LevelController> {
   ENGINE_COMPONENT(LevelController)
  public:
-  // A run told to play one level (--level N) builds that one every time and leaves
-  // the stored level number as it is.
+  // A run told to play level N (--level N) takes N as the player's level number for
+  // every attempt and never stores it; the level built follows the same rule as for
+  // a stored number, so N past the authored levels builds a random earlier one.
   static inline std::optional<int32_t> ForcedLevel;
 
   void Reflect(engine::FieldVisitor& v) override;
 
   // The number of the level to build this run.
   int32_t GetCurrentLevelIndex();
-  // Advances the player's level number and stores it (in memory until the next save).
+  // Advances the player's level number and stores it, writing the save at once so a
+  // crash cannot take the progress back.
   void NextLevel();
 
   int32_t CurrentLevel() const { return _currentLevel; }  // the number shown to the player

@@ -58,9 +58,10 @@ void CrowdController::SpawnCrowd() {
       engine::Transform* place = _spawnPos[i].Get();
       if (!place) continue;
       engine::GameObject* enemy = engine.Instantiate(*_enemyTemplate, place->Position(), rotation, place);
-      if (EnemyCrowd* crowd = enemy->GetComponent<EnemyCrowd>())
+      if (EnemyCrowd* crowd = enemy->GetComponent<EnemyCrowd>()) {
+        crowd->SetCrowd(&gameObject());
         _enemys.emplace_back(crowd);
-      else
+      } else
         spdlog::error("CrowdController '{}': enemy template '{}' has no EnemyCrowd", gameObject().Name(),
                       _enemyTemplate->Path());
     }
@@ -151,7 +152,10 @@ engine::Sequence CrowdController::FinishEvent() {
     if (PlayerFight* fight = p.Get()) fight->Move();
 }
 
-void CrowdController::DecrisCounter(const EventPayload*) {
+void CrowdController::DecrisCounter(const EventPayload* payload) {
+  // A count names the crowd whose enemy died; on a level with several enemy crowds
+  // each answers only its own. A count that names none is everybody's.
+  if (payload && payload->Has(CountedCrowdKey) && payload->GetGameObject(CountedCrowdKey) != &gameObject()) return;
   const int32_t before = _enemySpawnAmount;
   _enemySpawnAmount -= 1;
   engine::ui::Text* text = _amountText.Get();

@@ -30,6 +30,8 @@ class CrowdController : public engine::Component {
  public:
   // Each paired member walks this much longer than the one before it (seconds).
   static constexpr float MoveDurationStep = 0.2f;
+  // The payload key of CrowdCount that names the enemy crowd the count belongs to.
+  static constexpr const char* CountedCrowdKey = "crowd";
 
   void Reflect(engine::FieldVisitor& v) override;
 

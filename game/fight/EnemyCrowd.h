@@ -24,6 +24,10 @@ class EnemyCrowd : public engine::Component {
   void Death();
 
   bool IsDeath() const { return _isDeath; }
+  // The enemy crowd this enemy stands in, set by the crowd that spawned it: the count
+  // of its death goes to that crowd alone.
+  void SetCrowd(engine::GameObject* crowd) { _crowd.Reset(crowd); }
+  engine::GameObject* Crowd() const { return _crowd.Get(); }
 
  protected:
   void Start() override;
@@ -32,5 +36,6 @@ class EnemyCrowd : public engine::Component {
   engine::Ref<engine::Animator> _animator;          // authored
   engine::Ref<Player::CharacterEffect> _effect;     // authored
   engine::Ref<EnemyRagdoll> _enemyRagdoll;          // found on this object on the first frame
+  engine::Ref<engine::GameObject> _crowd;           // set by the spawning crowd
   bool _isDeath = false;
 };

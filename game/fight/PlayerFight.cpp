@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "game/core/EventManager.h"
+#include "game/fight/CrowdController.h"
 #include "game/fight/EnemyCrowd.h"
 #include "game/services/AudioManager.h"
 
@@ -83,7 +84,10 @@ engine::Sequence PlayerFight::Attack(bool die) {
   EnemyCrowd* struck = enemy.Get();
   if (struck && !struck->IsDeath()) {
     struck->Death();
-    EventManager::TriggerEvent(CustomEventType::CrowdCount);
+    EventPayload count;
+    if (engine::GameObject* crowd = struck->Crowd())
+      count.Set(CrowdController::CountedCrowdKey, engine::Ref<engine::GameObject>(crowd));
+    EventManager::TriggerEvent(CustomEventType::CrowdCount, count);
   }
   // Once its blow is under way the member pays for it. A member already dead (a
   // shot that landed during the strike) must not die twice: a second death would

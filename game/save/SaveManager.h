@@ -1,7 +1,8 @@
 #pragma once
 // The game's typed settings store: values by SaveKey with a default for absent keys,
-// kept as text by the back-end in `saver` and written to storage only when the
-// application is paused or quits.
+// kept as text by the back-end in `saver` and written to storage when the
+// application is paused or quits, and by the game whenever progress changes (a
+// win's reward, the next level, a purchase).
 
 #include <cstdint>
 #include <memory>
@@ -43,7 +44,7 @@ public:
   void SetBool(const std::string& key, bool value);
   bool GetBool(const std::string& key, bool defaultValue) const;
 
-  // Straight to `saver`; the game itself saves only through the lifecycle calls above.
+  // Straight to `saver`: the whole table, written atomically.
   void Save();
   void Load();
   void DeleteSave();

@@ -39,6 +39,7 @@ void UIShopScreen::OnBuy() {
   if (save && crowd < MaxCrowd && balance >= _price) {
     PlayUISound("buy");
     save->SetInt(SaveKey::CoinValue, balance - _price);
+    save->Save();
     EventManager::TriggerEvent(CustomEventType::OnBuy);         // the level adds one crowd member
     EventManager::TriggerEvent(CustomEventType::OnCoinChange);  // every coin text refreshes
     return;

@@ -91,6 +91,7 @@ void UIWinScreen::SaveCoin(int32_t value) {
   SaveManager* save = SaveManager::Instance();
   if (!save) return;
   save->SetInt(SaveKey::CoinValue, ClampCoins(int64_t{save->GetInt(SaveKey::CoinValue, 0)} + value));
+  save->Save();  // the reward is progress: a crash on the win screen must not lose it
 }
 
 void UIWinScreen::OnCoinChange(const EventPayload*) {

@@ -45,7 +45,7 @@ LEVELS = [
          crowds=[(110, 4), (145, 5)]),
     dict(length=200, timer=140, green=(2, 3), red=(2, 4), fog=((0.72, 0.62, 0.78), (0.7, 0.6, 0.76)),
          snipers=snipers_every(16, 190, 24, -1),
-         waiting=[(1.5, 15), (-1.5, 30), (2, 55), (-2, 80), (0, 100), (1, 115)], crowds=[(130, 6), (165, 6)]),
+         waiting=[(1.5, 15), (-1.5, 30), (2, 55), (-2, 80), (0, 100), (1, 115)], crowds=[(130, 4), (165, 3)]),
 ]
 
 # The crowd a level starts with before purchases (LevelLogic's _startPlayersValue in

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include "tests/support/CaseNames.h"
 
 namespace engine {
 namespace {
@@ -117,6 +118,8 @@ TEST_P(AnimationClipBadData, IsRefusedNamingPathAndField) {
   EXPECT_NE(error.find("Animators/Clips/Test"), std::string::npos) << error;
   EXPECT_NE(error.find(GetParam().field), std::string::npos) << error;
 }
+
+using testing_support::PrintTo;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AnimationClipBadData,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include "tests/support/CaseNames.h"
 
 namespace engine {
 namespace {
@@ -86,6 +87,8 @@ TEST_P(AnimatorControllerBadData, IsRefusedNamingPathAndField) {
 }
 
 #define STATE_A R"({"name": "A", "clip": "Idle"})"
+
+using testing_support::PrintTo;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AnimatorControllerBadData,

@@ -1,4 +1,5 @@
 #include "tests/support/EngineFixture.h"
+#include "tests/support/CaseNames.h"
 
 using namespace testing_support;
 
@@ -96,6 +97,8 @@ TEST_P(TemplateErrors, NameTheFileTheObjectAndTheField) {
     EXPECT_EQ(msg.find('\n'), std::string::npos) << "one line";
   }
 }
+
+using testing_support::PrintTo;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TemplateErrors,

@@ -3,6 +3,7 @@
 #include "engine/core/Ease.h"
 #include "engine/core/Tween.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/CaseNames.h"
 
 using namespace testing_support;
 using engine::Ease;
@@ -22,15 +23,30 @@ TEST_P(EaseTable, MatchesKnownValues) {
   EXPECT_NEAR(engine::Evaluate(c.ease, c.t), c.expected, 1e-3) << static_cast<int>(c.ease) << " at " << c.t;
 }
 
+void PrintTo(const EaseCase& c, std::ostream* os) { *os << "ease " << static_cast<int>(c.ease) << " at " << c.t; }
+
 INSTANTIATE_TEST_SUITE_P(Curves, EaseTable,
                          ::testing::Values(EaseCase{Ease::Linear, 0.25f, 0.25f}, EaseCase{Ease::OutQuad, 0.5f, 0.75f},
                                            EaseCase{Ease::OutQuad, 1.f, 1.f}, EaseCase{Ease::InQuad, 0.5f, 0.25f},
                                            // out-elastic overshoots early and settles at 1
                                            EaseCase{Ease::OutElastic, 0.f, 0.f}, EaseCase{Ease::OutElastic, 0.1f, 1.846f},
                                            EaseCase{Ease::OutElastic, 1.f, 1.f},
-                                           // out-flash: up to 1 at the middle and back to 0
-                                           EaseCase{Ease::OutFlash, 0.5f, 1.f}, EaseCase{Ease::OutFlash, 1.f, 0.f},
-                                           EaseCase{Ease::OutFlash, 0.f, 0.f}));
+                                           // out-flash with the default amplitude: start to end once, fast
+                                           EaseCase{Ease::OutFlash, 0.5f, 0.75f}, EaseCase{Ease::OutFlash, 1.f, 1.f},
+                                           EaseCase{Ease::OutFlash, 0.f, 0.f}),
+    [](const ::testing::TestParamInfo<EaseCase>& info) {
+      return "Ease" + std::to_string(static_cast<int>(info.param.ease)) + "At" +
+             std::to_string(static_cast<int>(std::lround(info.param.t * 100))) + "Percent";
+    });
+
+// A larger amplitude means more flashes: 2 goes out and back, 3 out, back and out.
+TEST(FlashCount, TheWholeAmplitudeCountsHalfWaves) {
+  EXPECT_NEAR(engine::Evaluate(Ease::OutFlash, 0.5f, 2.f), 1.f, 1e-4);
+  EXPECT_NEAR(engine::Evaluate(Ease::OutFlash, 1.f, 2.f), 0.f, 1e-4);
+  EXPECT_NEAR(engine::Evaluate(Ease::OutFlash, 1.f / 3, 3.f), 1.f, 1e-4);
+  EXPECT_NEAR(engine::Evaluate(Ease::OutFlash, 2.f / 3, 3.f), 0.f, 1e-4);
+  EXPECT_NEAR(engine::Evaluate(Ease::OutFlash, 1.f, 3.f), 1.f, 1e-4);
+}
 
 class TweenTest : public EngineTest {
  protected:
@@ -109,6 +125,24 @@ TEST_F(TweenTest, IncrementalRotationKeepsTurning) {
   Frames(90);  // 1.5 turns of 180: 270 degrees
   glm::vec3 up = t.Up();
   EXPECT_NEAR(up.x, 1.f, 1e-3);  // +Y turned 270 degrees about +Z lands on +X
+}
+
+// A member facing 353 degrees that turns to face the course the fastest way turns
+// 7 degrees through 356, never the long way round through 180.
+TEST_F(TweenTest, AFastestTurnTakesTheShortWay) {
+  auto& t = Make();
+  t.SetRotation(engine::EulerToQuat({0, 353, 0}));
+  engine::Tweens::Rotate(t, glm::vec3(0.f), 0.1f, engine::RotateMode::Fastest);
+  bool passed356 = false;
+  for (int frame = 0; frame < 8; ++frame) {
+    Frames(1);
+    const float yaw = t.EulerAngles().y;
+    const float away = std::min(yaw, 360.f - yaw);  // degrees from facing the course
+    EXPECT_LE(away, 7.01f) << "frame " << frame << " yaw " << yaw;
+    passed356 |= yaw > 355.5f && yaw < 357.5f;
+  }
+  EXPECT_TRUE(passed356);
+  EXPECT_NEAR(glm::dot(t.Forward(), glm::vec3(0, 0, 1)), 1.f, 1e-4);
 }
 
 TEST_F(TweenTest, PathStartsAndEndsOnItsPointsAndLooksAhead) {

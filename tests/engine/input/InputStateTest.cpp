@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "tests/support/CaseNames.h"
 
 namespace engine {
 namespace {
@@ -47,6 +48,8 @@ TEST_P(PointerSemantics, ReportsEdgesAndHoldPerFrame) {
     EXPECT_EQ(state.up, script.frames[i].up) << "frame " << i;
   }
 }
+
+using testing_support::PrintTo;
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, PointerSemantics,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include "tests/support/CaseNames.h"
 
 namespace engine {
 namespace {
@@ -80,6 +81,8 @@ TEST_P(LayerTableBadMatrix, IsRefusedAndChangesNothing) {
     EXPECT_EQ(table.Mask(a), before.Mask(a));
   }
 }
+
+using testing_support::PrintTo;
 
 INSTANTIATE_TEST_SUITE_P(
     Documents, LayerTableBadMatrix,

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/physics/PhysicsWorld.h"
+#include "tests/support/CaseNames.h"
 
 namespace engine {
 namespace {
@@ -101,6 +102,8 @@ TEST_P(PhysicsTriggerCrossing, EntersOnceAndExitsOnce) {
   for (int k : {enteredAt, exitedAt - 1}) EXPECT_LT(std::abs(xAt(k)), 2.5f) << k;
   EXPECT_LT(enteredAt, exitedAt);
 }
+
+using testing_support::PrintTo;
 
 INSTANTIATE_TEST_SUITE_P(Movers, PhysicsTriggerCrossing,
                          ::testing::Values(Crossing{"KinematicBodyForward", 1.0f, false},

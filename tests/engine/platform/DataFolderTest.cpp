@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/platform/TempFolder.h"
+#include "tests/support/CaseNames.h"
 
 namespace engine {
 namespace {
@@ -27,6 +28,8 @@ TEST_P(DataFolderResolve, PicksTheRightFolder) {
   fs::path resolved = DataFolder::Resolve(row.overridePath, row.xdgDataHome, row.home);
   EXPECT_EQ(resolved, fs::path(row.expected));
 }
+
+using testing_support::PrintTo;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DataFolderResolve,

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/platform/TempFolder.h"
+#include "tests/support/CaseNames.h"
 
 namespace engine {
 namespace {
@@ -114,6 +115,8 @@ TEST_P(PreferenceStoreDamaged, IsTreatedAsEmptyAndKeptAside) {
   ASSERT_TRUE(store.SetInt("session_count", 1));
   EXPECT_EQ(PreferenceStore(_folder).GetInt("session_count"), 1);
 }
+
+using testing_support::PrintTo;
 
 INSTANTIATE_TEST_SUITE_P(Cases, PreferenceStoreDamaged,
                          ::testing::Values(DamagedCase{"Empty", ""},

@@ -1,5 +1,6 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/PrimitiveCache.h"
+#include "tests/support/CaseNames.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -145,10 +146,17 @@ TEST_P(FogFactor, IsLinearBetweenStartAndEnd) {
   EXPECT_EQ(fog.Factor(GetParam().distance, GetParam().amount), 0.0f);
 }
 
+void PrintTo(const FogCase& c, std::ostream* os) { *os << c.distance << " units at density " << c.amount; }
+
 INSTANTIATE_TEST_SUITE_P(Distances, FogFactor,
                          testing::Values(FogCase{0, 1, 0}, FogCase{20, 1, 0}, FogCase{60, 1, 0.5f},
                                          FogCase{100, 1, 1}, FogCase{500, 1, 1}, FogCase{60, 0.5f, 0.25f},
-                                         FogCase{-5, 1, 0}));
+                                         FogCase{-5, 1, 0}),
+    [](const ::testing::TestParamInfo<FogCase>& info) {
+      return testing_support::CaseName((info.param.distance < 0 ? "minus " : "") +
+                                       std::to_string(static_cast<int>(std::abs(info.param.distance))) + " units at " +
+                                       std::to_string(static_cast<int>(info.param.amount * 100)) + " percent");
+    });
 
 TEST(FogFactor, AnEmptyRangeIsAWallNotADivisionByZero) {
   FogSettings fog;

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include "tests/support/CaseNames.h"
 
 namespace engine {
 namespace {
@@ -71,6 +72,8 @@ TEST_P(MaterialErrors, NameTheFileAndTheField) {
     EXPECT_NE(message.find(GetParam().field), std::string::npos) << message;
   }
 }
+
+using testing_support::PrintTo;
 
 INSTANTIATE_TEST_SUITE_P(
     Json, MaterialErrors,

@@ -9,6 +9,8 @@
 #include <string>
 #include <tuple>
 
+#include "tests/support/CaseNames.h"
+
 namespace engine {
 namespace {
 
@@ -88,6 +90,8 @@ TEST_P(Primitives, SolidsHaveNoHoles) {
   if (GetParam().closed) EXPECT_EQ(rim, 0) << "edges with a single triangle";
   else EXPECT_GT(rim, 0) << "an open surface has a rim";
 }
+
+using testing_support::PrintTo;
 
 INSTANTIATE_TEST_SUITE_P(
     Mesh, Primitives,

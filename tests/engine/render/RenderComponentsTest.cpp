@@ -10,6 +10,7 @@
 #include "engine/core/ContentError.h"
 #include "engine/core/Time.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/CaseNames.h"
 
 namespace engine {
 namespace {
@@ -64,6 +65,8 @@ TEST_P(RenderComponentErrors, NameTheField) {
     EXPECT_NE(std::string(e.what()).find(GetParam().field), std::string::npos) << e.what();
   }
 }
+
+using testing_support::PrintTo;
 
 INSTANTIATE_TEST_SUITE_P(
     Content, RenderComponentErrors,

@@ -4,6 +4,7 @@
 
 #include "engine/core/ContentError.h"
 #include "tests/engine/ui/UiFixture.h"
+#include "tests/support/CaseNames.h"
 
 using namespace ui_test;
 using engine::ui::RectTransform;
@@ -29,6 +30,8 @@ TEST_P(Placement, AnchorsPivotAndScaleToTheWindowPlaceTheRect) {
   const glm::vec4 b = rect->ScreenBounds();
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(b[i], c.expected[i], 0.05f) << c.name << " coordinate " << i;
 }
+
+using testing_support::PrintTo;
 
 INSTANTIATE_TEST_SUITE_P(
     Rects, Placement,
@@ -187,6 +190,8 @@ TEST_P(AuthoringErrors, NameTheField) {
   }
 }
 
+void PrintTo(const AuthoringError& c, std::ostream* os) { *os << c.field; }
+
 INSTANTIATE_TEST_SUITE_P(
     Fields, AuthoringErrors,
     ::testing::Values(AuthoringError{R"({"type": "Image", "shape": "Star"})", "shape"},
@@ -194,6 +199,9 @@ INSTANTIATE_TEST_SUITE_P(
                       AuthoringError{R"({"type": "Image", "fillAmount": 1.5})", "fillAmount"},
                       AuthoringError{R"({"type": "Text", "align": "Justified"})", "align"},
                       AuthoringError{R"({"type": "RectTransform", "anchor": [0.5]})", "anchor"},
-                      AuthoringError{R"({"type": "Button", "interactible": true})", "interactible"}));
+                      AuthoringError{R"({"type": "Button", "interactible": true})", "interactible"}),
+    [](const ::testing::TestParamInfo<AuthoringError>& info) {
+      return testing_support::CaseName(std::to_string(info.index) + " " + info.param.field);
+    });
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "game/crowd/PlayerRagdoll.h"
 #include "game/services/VibrationManager.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/CaseNames.h"
 
 using engine::GameObject;
 using engine::HumanoidRig;
@@ -220,6 +221,8 @@ TEST_P(CrowdHealthDamage, HitPointsReportAndKillOnlyWhenTheyRunOut) {
   EXPECT_EQ(member->GetComponent<engine::Rigidbody>()->IsKinematic(), !GetParam().dies);
   EXPECT_EQ(member->GetComponent<engine::CapsuleCollider>()->Enabled(), !GetParam().dies);
 }
+
+using testing_support::PrintTo;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CrowdHealthDamage,

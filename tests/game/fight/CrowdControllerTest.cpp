@@ -206,16 +206,38 @@ TEST_F(CrowdVariantTest, LeftOversWithNowhereToWaitRunStraightOnToTheFinish) {
   EXPECT_EQ(players->Live().size(), 3u);
 }
 
-TEST_F(CrowdVariantTest, EveryEnemyCrowdHearsEveryKill) {
+// Two enemy crowds on one course: each counts only its own dead, so the second one
+// still pairs every one of its enemies when the crowd reaches it.
+TEST_F(CrowdVariantTest, EachEnemyCrowdCountsOnlyItsOwnKills) {
   SetUpFight(3);
-  engine::GameObject* second = PlaceVariant("Second", "{}", {0, 0, 90});
+  engine::GameObject* second = PlaceVariant("Second", R"({"_enemySpawnAmount": 4})", {0, 0, 90});
   Frames(1);
   auto* later = second->GetComponent<CrowdController>();
+  auto& laterCounter =
+      *second->transform().Find("Counter")->Find("Amount")->gameObject().GetComponent<engine::ui::Text>();
   Provoke();
-  Watch(1.2);
+  Watch(1.5);
   EXPECT_EQ(controller->EnemySpawnAmount(), 7);
-  EXPECT_EQ(later->EnemySpawnAmount(), 7) << "a kill at one crowd lowers the other's counter too";
-  EXPECT_EQ(later->Enemys().size(), 10u);
+  EXPECT_EQ(Counter().GetText(), "7");
+  EXPECT_EQ(later->EnemySpawnAmount(), 4) << "a kill at the first crowd is not the second's";
+  EXPECT_EQ(laterCounter.GetText(), "4");
+  EXPECT_TRUE(laterCounter.Enabled());
+
+  // A fresh crowd of six reaches the second enemy crowd: four pairs, two run on.
+  std::vector<engine::GameObject*> next;
+  for (int i = 0; i < 6; ++i) next.push_back(SpawnMember({((i % 3) - 1) * 0.8f, 0, 84.f - 0.4f * i}));
+  Frames(1);
+  next[0]->transform().SetPosition({0, 0, 87});
+  Frames(1);
+  ASSERT_EQ(recorder->Count(CustomEventType::Fight), 2);
+  EXPECT_EQ(later->Players().size(), 6u);
+  EXPECT_EQ(later->LastPlayers().size(), 2u);
+  Watch(2.0);
+  for (const auto& enemy : later->Enemys()) EXPECT_TRUE(!enemy.Get() || enemy->IsDeath());
+  EXPECT_EQ(later->EnemySpawnAmount(), 0);
+  EXPECT_FALSE(laterCounter.Enabled());
+  EXPECT_EQ(controller->EnemySpawnAmount(), 7) << "the second fight leaves the first crowd's count alone";
+  EXPECT_EQ(recorder->Count(CustomEventType::CrowdCount), 3 + 4);
 }
 
 // A three-enemy crowd met by a crowd that loses members during the fight: a sniper's

@@ -19,6 +19,7 @@
 #include "game/light/LightRegistration.h"
 #include "game/light/SniperInspect.h"
 #include "tests/game/light/LightTestSupport.h"
+#include "tests/support/CaseNames.h"
 
 using namespace testing_support;
 using namespace light_test;
@@ -171,6 +172,8 @@ TEST_P(SniperTieTest, OfTwoAtTheSameDistanceTheOneThatEnteredFirstIsTheTarget) {
   ASSERT_EQ(Listed(), (std::vector<engine::GameObject*>{a, b}));
   EXPECT_EQ(Target(), a);
 }
+using testing_support::PrintTo;
+
 INSTANTIATE_TEST_SUITE_P(Order, SniperTieTest, ::testing::Values(TieRow{"NearSideFirst", true}, TieRow{"FarSideFirst", false}),
                          [](const auto& info) { return info.param.name; });
 

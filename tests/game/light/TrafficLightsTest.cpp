@@ -5,6 +5,7 @@
 #include "game/services/AudioManager.h"
 #include "tests/engine/audio/AudioTestSupport.h"
 #include "tests/game/light/LightTestSupport.h"
+#include "tests/support/CaseNames.h"
 
 using namespace testing_support;
 using namespace light_test;
@@ -182,6 +183,8 @@ TEST_P(TrafficLightsHeldRedTest, RedLastsWhileHeldAndTheReleaseRuleDecidesWhatFo
   EXPECT_EQ(probe->changes[2].color, Color::GREEN);
   EXPECT_EQ(probe->changes[2].frame - releasedAfter, row.framesToGreenAfterRelease);
 }
+
+using testing_support::PrintTo;
 
 INSTANTIATE_TEST_SUITE_P(
     Release, TrafficLightsHeldRedTest,

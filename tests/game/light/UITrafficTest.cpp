@@ -56,17 +56,32 @@ class UITrafficTest : public EngineTest {
     for (int i = 0; i < 300 && probe->changes.size() == n; ++i) Frames(1);
     ASSERT_EQ(probe->changes.size(), n + 1);
   }
-  // The largest uniform scale `lamp` shows over `frames`, and the scale it ends on.
-  std::pair<float, float> Pulse(engine::GameObject& lamp, int frames) {
+  // What `lamp` shows over `frames`: its largest uniform scale, the scale it ends on,
+  // and how many times it grew and then shrank again (one pulse is one peak).
+  struct PulseShape {
+    float top;
+    float end;
+    int peaks;
+  };
+  PulseShape Pulse(engine::GameObject& lamp, int frames) {
     float top = lamp.transform().LocalScale().x;
+    float last = top;
+    bool growing = false;
+    int peaks = 0;
     for (int i = 0; i < frames; ++i) {
       Frames(1);
       glm::vec3 s = lamp.transform().LocalScale();
       EXPECT_FLOAT_EQ(s.x, s.y);
       EXPECT_FLOAT_EQ(s.x, s.z);
+      if (s.x > last + 1e-5f) growing = true;
+      if (s.x < last - 1e-5f && growing) {
+        growing = false;
+        ++peaks;
+      }
+      last = s.x;
       top = std::max(top, s.x);
     }
-    return {top, lamp.transform().LocalScale().x};
+    return {top, lamp.transform().LocalScale().x, peaks};
   }
 
   ColorProbe* probe;
@@ -129,7 +144,8 @@ TEST_F(UITrafficTest, GreenShowsOnlyTheGreenLampWithOnePulseAndNoBorder) {
   EXPECT_FALSE(red->ActiveSelf());
   EXPECT_TRUE(green->ActiveSelf());
   EXPECT_FALSE(border->Enabled());
-  auto [top, end] = Pulse(*green, 59);  // 1 s with the change's frame
+  auto [top, end, peaks] = Pulse(*green, 59);  // 1 s with the change's frame
+  EXPECT_EQ(peaks, 1);
   EXPECT_NEAR(top, 1.3f, 0.01f);
   EXPECT_NEAR(end, 1.f, 1e-4f) << "out and back within 2 x 0.5 s";
 }
@@ -142,7 +158,8 @@ TEST_F(UITrafficTest, RedShowsOnlyTheRedLampWithOnePulseAndTheBorder) {
   EXPECT_TRUE(red->ActiveSelf());
   EXPECT_FALSE(green->ActiveSelf());
   EXPECT_TRUE(border->Enabled());
-  auto [top, end] = Pulse(*red, 59);
+  auto [top, end, peaks] = Pulse(*red, 59);
+  EXPECT_EQ(peaks, 1);
   EXPECT_NEAR(top, 1.3f, 0.01f);
   EXPECT_NEAR(end, 1.f, 1e-4f);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/ui/Image.h"
 #include "tests/game/ui/ScreensFixture.h"
+#include "tests/support/CaseNames.h"
 
 using namespace screens_test;
 
@@ -49,8 +50,11 @@ TEST_P(WinRewards, PaysTenCoinsPerSurvivorAndEveryCoinTextShowsTheNewBalance) {
   EXPECT_EQ(Raised(CustomEventType::OnCoinChange), 1);
 }
 
+void PrintTo(const Reward& c, std::ostream* os) { *os << c.survivors << " survivors"; }
+
 INSTANTIATE_TEST_SUITE_P(Survivors, WinRewards,
-                         ::testing::Values(Reward{7, "+70", 190}, Reward{0, "+0", 120}, Reward{30, "+300", 420}));
+                         ::testing::Values(Reward{7, "+70", 190}, Reward{0, "+0", 120}, Reward{30, "+300", 420}),
+    [](const ::testing::TestParamInfo<Reward>& info) { return std::to_string(info.param.survivors) + "Survivors"; });
 
 TEST_F(ResultScreens, TheWinScreenComesUpWithItsFanfareWhileTheGameIsFrozen) {
   Win(3);

@@ -107,6 +107,11 @@ TEST_F(ScreenSwitching, AWinWithThePanelOpenClosesItAndRunsTheGame) {
 
 }  // namespace
 
+// Window sizes print as 540x960 in test lists.
+namespace glm {
+inline void PrintTo(const ivec2& size, std::ostream* os) { *os << size.x << "x" << size.y; }
+}  // namespace glm
+
 namespace {
 
 // Each phase's groups must stay inside the window and clear of each other, in a
@@ -167,6 +172,9 @@ TEST_P(ScreenLayout, EveryPhaseKeepsItsGroupsInsideTheWindowAndApart) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, ScreenLayout,
                          ::testing::Values(glm::ivec2(1080, 1920), glm::ivec2(540, 960), glm::ivec2(720, 1560),
-                                           glm::ivec2(1920, 1080), glm::ivec2(1280, 720)));
+                                           glm::ivec2(1920, 1080), glm::ivec2(1280, 720)),
+                         [](const ::testing::TestParamInfo<glm::ivec2>& info) {
+                           return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
+                         });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "game/core/Core.h"
 #include "game/services/AudioManager.h"
 #include "tests/game/ui/ScreensFixture.h"
+#include "tests/support/CaseNames.h"
 
 using namespace screens_test;
 
@@ -207,7 +208,10 @@ TEST_P(ShopLimit, SellsOnlyBelowThirtyMembers) {
   EXPECT_EQ(Raised(CustomEventType::OnGameplayStart), bought ? 0 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Crowds, ShopLimit, ::testing::Values(CrowdCase{29, true}, CrowdCase{30, false}));
+void PrintTo(const CrowdCase& c, std::ostream* os) { *os << "a crowd of " << c.crowd; }
+
+INSTANTIATE_TEST_SUITE_P(Crowds, ShopLimit, ::testing::Values(CrowdCase{29, true}, CrowdCase{30, false}),
+    [](const ::testing::TestParamInfo<CrowdCase>& info) { return "CrowdOf" + std::to_string(info.param.crowd); });
 
 TEST_F(Shop, AStartFromTheBuyButtonLeavesTheTapControlAndHidesItAll) {
   Load(0, 3);

@@ -6,6 +6,7 @@
 #include "game/save/XmlSaveImplementation.h"
 #include "game/ui/UIBase.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/CaseNames.h"
 
 using namespace testing_support;
 using engine::Ease;
@@ -82,8 +83,11 @@ TEST_P(Captions, ShowTheStoredLevelNumberOnBothLabels) {
   EXPECT_EQ(TextOf("Caption2")->GetText(), GetParam().expected);
 }
 
+void PrintTo(const CaptionCase& c, std::ostream* os) { *os << "stored level " << c.stored; }
+
 INSTANTIATE_TEST_SUITE_P(LevelNumber, Captions,
-                         ::testing::Values(CaptionCase{0, "CHALLENGE 1"}, CaptionCase{12, "CHALLENGE 12"}));
+                         ::testing::Values(CaptionCase{0, "CHALLENGE 1"}, CaptionCase{12, "CHALLENGE 12"}),
+    [](const ::testing::TestParamInfo<CaptionCase>& info) { return "Stored" + std::to_string(info.param.stored); });
 
 TEST_F(UIBaseTest, InitializeEndsWithTheScreensOwnHideAndStartsHidden) {
   ProbeScreen* screen = Build(kAllFields);
