@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tests/support/EngineFixture.h"
+#include "tests/support/CaseNames.h"
 
 using namespace testing_support;
 
@@ -25,6 +26,8 @@ TEST_P(StarThresholdCheck, StarSharesMustRiseWithinZeroToOne) {
   });
   EXPECT_EQ(reported, !GetParam().accepted);
 }
+
+using testing_support::PrintTo;
 
 INSTANTIATE_TEST_SUITE_P(Cases, StarThresholdCheck,
                          ::testing::Values(StarCase{"Rising", R"("twoStarShare": 0.4, "threeStarShare": 0.75)", true},

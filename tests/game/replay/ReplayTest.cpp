@@ -6,6 +6,7 @@
 
 #include "engine/core/Random.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -152,6 +153,8 @@ TEST_P(ReplayForgery, IsRefusedWithAReason) {
 // Offsets in the sample: magic 4, version 2, "1.2.3" 1+5, digest 1+16, seed 8, then the
 // random state's size.
 constexpr size_t RandomSizeAt = 4 + 2 + 6 + 17 + 8;
+
+using testing_support::PrintTo;
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ReplayForgery,
