@@ -238,6 +238,11 @@ void Engine::DestroyAllInScene(int sceneHandle) {
 // ---------------------------------------------------------------- frame
 
 void Engine::RunFrame(float realDt) {
+  Tick(realDt);
+  Draw();
+}
+
+void Engine::Tick(float realDt) {
   // 1. Time
   float unscaled = std::clamp(realDt, 0.f, 1.f / 3.f);
   _time.unscaledDeltaTime = unscaled;
@@ -273,12 +278,16 @@ void Engine::RunFrame(float realDt) {
   _tweens.Update(_time.deltaTime, _time.unscaledDeltaTime);
   // 9. Late update
   RunUpdates(true);
-  // 10. Animation, 11. Render
+  // 10. Animation
   for (auto& s : _subsystems) s->AfterLateUpdate(_time.deltaTime, _time.unscaledDeltaTime);
-  for (auto& s : _subsystems) s->Render();
   // 12. End of frame
   ProcessEndOfFrame();
   for (auto& s : _subsystems) s->EndFrame(_time.unscaledDeltaTime);
+}
+
+void Engine::Draw() {
+  // 11. Render, once the tick's destructions are done: what is drawn still exists.
+  for (auto& s : _subsystems) s->Render();
 }
 
 void Engine::RunStarts() {

@@ -72,8 +72,13 @@ class Engine {
   size_t ObjectCount() const;
 
   // ---- frame
-  // Runs one frame of DESIGN order with `realDt` seconds of real time.
+  // One tick and its drawing: what a headless run (and a test) calls every frame.
   void RunFrame(float realDt);
+  // One game tick of `realDt` seconds of real time: every step of the frame but the
+  // drawing. A drawn frame of the windowed game runs a few and draws the last.
+  void Tick(float realDt);
+  // Draws the last tick (the subsystems' Render step).
+  void Draw();
   void SendApplicationPause(bool paused);
   void SendApplicationQuit();
   bool QuitRequested() const { return _quitRequested; }

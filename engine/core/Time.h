@@ -15,6 +15,11 @@ struct TimeState {
   int64_t frameCount = 0;
   int targetFrameRate = -1;     // -1: as fast as allowed (the pacer caps windowed play at 60)
   float fixedDeltaTime = 1.f / 60.f;
+  // The windowed loop's figures for the debug view, set before each drawing; headless
+  // runs draw nothing and leave them 0.
+  int64_t drawnFrameCount = 0;  // frames drawn so far, this one included
+  int ticksPerDrawnFrame = 0;   // game ticks this drawn frame ran: 1 at 60 fps, 2 at 30
+  float drawnFrameSeconds = 0;  // real time between the starts of the last two drawn frames
 };
 
 namespace Time {

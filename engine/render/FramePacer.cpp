@@ -22,8 +22,8 @@ double FramePacer::Wait() {
     return 0.0;
   }
   if (now < _deadline) {
-    if (_deadline - now > SpinMargin) std::this_thread::sleep_until(_deadline - SpinMargin);
-    while ((now = Clock::now()) < _deadline) std::this_thread::yield();
+    std::this_thread::sleep_until(_deadline);
+    now = Clock::now();
   }
   _deadline = now - _deadline > _period ? now + _period : _deadline + _period;
   const double elapsed = std::chrono::duration<double>(now - _lastReturn).count();

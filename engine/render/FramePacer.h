@@ -1,9 +1,11 @@
 #pragma once
-// Keeps the frame loop from running faster than its target rate (60 fps: crowd
-// movement is measured per frame). Frames are released on a fixed cadence; Xvfb and
-// many drivers have no vsync, so the wait is a sleep to just before the deadline and
-// a short spin for the rest. A frame that misses its slot by more than a whole period
-// restarts the cadence instead of letting the next frames rush to catch up.
+// Keeps the drawing from running faster than its target rate (60 fps). Frames are
+// released on a fixed cadence; Xvfb and many drivers have no vsync, so the wait is a
+// sleep until the deadline. It never spins: a core spent waiting is a core taken from
+// a software rasteriser, and waking a little late costs nothing, since the game's
+// ticks follow real time whenever the frame is released. A frame that misses its
+// slot by more than a whole period restarts the cadence instead of letting the next
+// frames rush to catch up.
 
 #include <chrono>
 
@@ -30,8 +32,6 @@ class FramePacer {
   Clock::time_point _deadline{};  // earliest return of the next Wait
   Clock::time_point _lastReturn{};
   bool _started = false;
-  // Sleeping wakes late on a loaded machine; the last stretch before a deadline is spun.
-  static constexpr std::chrono::microseconds SpinMargin{1500};
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "game/app/Options.h"
 
+#include <charconv>
 #include <sstream>
 
 #include <CLI/CLI.hpp>
@@ -35,6 +36,20 @@ std::string Roff(const std::string& text) {
 }
 
 }  // namespace
+
+std::optional<WindowSize> ParseWindowSize(const std::string& text) {
+  constexpr int Smallest = 64;
+  constexpr int Largest = 16384;
+  const char* end = text.data() + text.size();
+  WindowSize size;
+  auto [afterWidth, widthError] = std::from_chars(text.data(), end, size.width);
+  if (widthError != std::errc() || afterWidth == end || *afterWidth != 'x') return std::nullopt;
+  auto [afterHeight, heightError] = std::from_chars(afterWidth + 1, end, size.height);
+  if (heightError != std::errc() || afterHeight != end) return std::nullopt;
+  if (size.width < Smallest || size.height < Smallest || size.width > Largest || size.height > Largest)
+    return std::nullopt;
+  return size;
+}
 
 void AddOptions(CLI::App& app, Options& o) {
   app.description(Summary);
@@ -74,6 +89,13 @@ void AddOptions(CLI::App& app, Options& o) {
       ->type_name("URL");
   app.add_flag("--validate-content", o.validateContent, "check every scene, template and data asset, then exit");
   app.add_flag("--fullscreen", o.fullscreen, "start in fullscreen (F11 toggles)");
+  app.add_option_function<std::string>(
+         "--size", [&o](const std::string& text) { o.windowSize = ParseWindowSize(text); },
+         "open the window at this size in pixels (default 540x960)")
+      ->type_name("WxH")
+      ->check(CLI::Validator(
+          [](std::string& text) { return ParseWindowSize(text) ? std::string() : "WxH, each side 64 to 16384 pixels"; },
+          ""));
   app.add_flag("--nosound", o.noSound, "play without sound");
   auto* record = app.add_option("--record", o.recordFile,
                                  "write a replay of the run, from its first level on, to this file")

@@ -9,6 +9,12 @@ namespace CLI {
 class App;
 }
 
+// Window pixels, from --size WxH.
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+};
+
 struct Options {
   bool headless = false;
   std::string autoplay;  // "", "win", "lose", "idle", "random", "human"
@@ -26,6 +32,7 @@ struct Options {
   std::string analyticsEndpoint;
   bool validateContent = false;
   bool fullscreen = false;
+  std::optional<WindowSize> windowSize;  // the window's default size when none
   bool noSound = false;
   std::string recordFile;  // write the run's replay here
   std::string replayFile;  // play this replay instead of live input
@@ -43,6 +50,9 @@ enum ExitCode : int {
 // Adds every option to `app`, bound to the fields of `out`: the one table both the
 // help text and the manual page are made from.
 void AddOptions(CLI::App& app, Options& out);
+
+// "720x1280" as a window size, each side 64 to 16384 pixels.
+std::optional<WindowSize> ParseWindowSize(const std::string& text);
 
 // Parses argv; returns the exit code to stop with (0 for --help/--version) or none to run.
 std::optional<int> ParseOptions(int argc, char** argv, Options& out);

@@ -34,9 +34,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Crowd movement is measured per frame, so play never runs faster than this.
+// Drawing never runs faster than this; the game itself runs in ticks of 1/60 s.
 constexpr double MaxFramesPerSecond = 60.0;
-constexpr float HeadlessStep = 1.f / 60.f;
+constexpr float TickStep = static_cast<float>(FrameLoop::TickSeconds);
 
 // Frames the bot stays on the last result screen before the run ends, so the win's
 // coins and the analytics of the result are in.
@@ -148,8 +148,10 @@ int Program::Coins() const {
 }
 
 void Program::Observe(engine::Engine& engine) {
-  EventManager::SetObserver([this, &engine](CustomEventType type, const EventPayload* payload) {
-    _summary.RecordEvent(engine.Clock().frameCount, type, payload);
+  // The record of every event grows all run long; it is kept only for a summary.
+  const bool record = !_options.summaryFile.empty();
+  EventManager::SetObserver([this, &engine, record](CustomEventType type, const EventPayload* payload) {
+    if (record) _summary.RecordEvent(engine.Clock().frameCount, type, payload);
     if (_bot) _bot->Notice(type, payload);
     if ((type == CustomEventType::OnWin || type == CustomEventType::OnLose) && _resultPending) {
       AttemptResult& a = _summary.Attempts().back();
@@ -160,6 +162,7 @@ void Program::Observe(engine::Engine& engine) {
       if (_recorder) _recorder->AttemptEnded(a.result, a.survivors);
     }
   });
+  if (!record) return;
   engine::AnalyticsClient::SetObserver([this](const engine::LoggedEvent& e) {
     nlohmann::json properties = nlohmann::json::object();
     for (const auto& [key, value] : e.properties) properties[key] = value;
@@ -207,11 +210,10 @@ int Program::Validate() {
   return problems.empty() ? 0 : ExitProblems;
 }
 
-void Program::PumpWindowEvents(engine::Engine& engine, engine::Window& window) {
-  auto& input = engine::InstallInput(engine);
+void Program::PollWindow(engine::Engine& engine, engine::Window& window, std::vector<SDL_Event>& events) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    input.FeedSdlEvent(event);
+    events.push_back(event);
     HandleWindowEvent(engine, window, event);
   }
   const bool paused = !_focused || _minimized;
@@ -242,6 +244,89 @@ void Program::HandleWindowEvent(engine::Engine&, engine::Window& window, const S
   }
 }
 
+bool Program::StopRequested(engine::Engine& engine) const {
+  return engine.QuitRequested() || engine::QuitSignal::Requested() || _windowClosed;
+}
+
+void Program::BeforeTick(engine::Engine& engine) {
+  if (_recorder) _recorder->BeforeTick(engine);
+  if (_playback) _playback->BeforeTick(engine);
+}
+
+FrameLoop::Next Program::AfterTick(engine::Engine& engine) {
+  const int64_t frame = engine.Clock().frameCount;
+  if (_bot) {
+    _bot->EndFrame(TickStep);
+    TrackAttempts(engine);
+    if (_endAtFrame >= 0 && frame >= _endAtFrame) return FrameLoop::Next::End;
+  } else {
+    TrackAttempts(engine);
+  }
+  if (_playback && _playback->Finished()) return FrameLoop::Next::End;
+  if (_shot.wanted && frame == _shot.frame) return FrameLoop::Next::Draw;
+  if (_frameLimit >= 0 && frame >= _frameLimit) {
+    if (_options.frames < 0) {
+      spdlog::error("the bot's run did not end by itself after {} frames", frame);
+      _unfinished = true;
+    }
+    return FrameLoop::Next::End;
+  }
+  return FrameLoop::Next::Tick;
+}
+
+void Program::RunHeadless(engine::Engine& engine) {
+  while (!StopRequested(engine)) {
+    BeforeTick(engine);
+    engine.RunFrame(TickStep);
+    if (AfterTick(engine) == FrameLoop::Next::End) break;
+  }
+}
+
+void Program::RunWindowed(engine::Engine& engine, engine::Window& window) {
+  auto& input = engine::InstallInput(engine);
+  engine::FramePacer pacer(MaxFramesPerSecond);
+  FrameLoop* running = nullptr;
+  FrameLoop loop({
+      .now = [] { return static_cast<double>(SDL_GetTicks64()) / 1000.0; },
+      .poll = [&](std::vector<SDL_Event>& events) { PollWindow(engine, window, events); },
+      .deliver = [&](const SDL_Event& event) { input.FeedSdlEvent(event); },
+      .tick =
+          [&] {
+            if (StopRequested(engine)) return FrameLoop::Next::End;
+            BeforeTick(engine);
+            engine.Tick(TickStep);
+            return AfterTick(engine);
+          },
+      .draw =
+          [&] {
+            engine::TimeState& clock = engine.Clock();
+            clock.drawnFrameCount = running->DrawnFrames();
+            clock.ticksPerDrawnFrame = running->TicksLastFrame();
+            clock.drawnFrameSeconds = static_cast<float>(running->LastFrameSeconds());
+            engine.Draw();
+            if (_shot.wanted && clock.frameCount == _shot.frame) {
+              // Read before the swap: the back buffer holds the finished frame, interface included.
+              _shot.taken = true;
+              _shot.failed = !engine::Screenshot::Save(window.DrawableSize(), _options.screenshotFile);
+              if (!_shot.failed) spdlog::info("screenshot of frame {} written to {}", _shot.frame, _options.screenshotFile);
+              return false;
+            }
+            window.SwapBuffers();
+            return true;
+          },
+      .wait =
+          [&] {
+            const int target = engine.Clock().targetFrameRate;
+            pacer.SetTargetFps(target > 0 ? std::min<double>(target, MaxFramesPerSecond) : MaxFramesPerSecond);
+            pacer.Wait();
+          },
+  });
+  running = &loop;
+  while (loop.RunFrame()) {
+  }
+  _drawnFrames = loop.DrawnFrames();
+}
+
 int Program::Run() {
   auto started = std::chrono::steady_clock::now();
   if (_options.validateContent) return Validate();
@@ -250,9 +335,9 @@ int Program::Run() {
     spdlog::error("--autoplay takes win, lose, idle, random or human, not '{}'", _options.autoplay);
     return ExitContent;
   }
-  const bool wantsScreenshot = !_options.screenshotFile.empty();
-  const int64_t screenshotFrame = std::max<int64_t>(_options.atFrame, 1);
-  if (wantsScreenshot && _options.headless) {
+  _shot.wanted = !_options.screenshotFile.empty();
+  _shot.frame = std::max<int64_t>(_options.atFrame, 1);
+  if (_shot.wanted && _options.headless) {
     spdlog::error("--screenshot needs a window; leave out --headless (use xvfb-run or SDL_VIDEODRIVER=offscreen)");
     return ExitContent;
   }
@@ -261,8 +346,8 @@ int Program::Run() {
     return ExitContent;
   }
   if (!_options.replayFile.empty() && !LoadReplay()) return ExitContent;
-  if (wantsScreenshot && _options.frames >= 0 && _options.frames < screenshotFrame) {
-    spdlog::error("--frames {} ends the run before --at-frame {}", _options.frames, screenshotFrame);
+  if (_shot.wanted && _options.frames >= 0 && _options.frames < _shot.frame) {
+    spdlog::error("--frames {} ends the run before --at-frame {}", _options.frames, _shot.frame);
     return ExitContent;
   }
 
@@ -276,6 +361,7 @@ int Program::Run() {
   if (!_options.headless) {
     engine::WindowSettings settings;
     settings.fullscreen = _options.fullscreen;
+    if (_options.windowSize) settings.size = {_options.windowSize->width, _options.windowSize->height};
     window = engine::Window::Open(settings);
     if (!window) {
       spdlog::error("no window could be opened; run with --headless to play without one");
@@ -307,9 +393,8 @@ int Program::Run() {
       _bot = std::make_unique<Autoplay>(input, botMode, _options.seed, Autoplay::EyesOn(engine), _options.skill);
     }
     Observe(engine);
-    bool unfinished = false;
-    int64_t frameLimit = _options.frames;
-    if (_bot && frameLimit < 0) frameLimit = BotFramesPerAttempt * std::max(1, _options.levels);
+    _frameLimit = _options.frames;
+    if (_bot && _frameLimit < 0) _frameLimit = BotFramesPerAttempt * std::max(1, _options.levels);
 
     auto& scenes = engine.Scenes();
     scenes.LoadBuildSettings();
@@ -324,72 +409,11 @@ int Program::Run() {
     }
     scenes.LoadSceneNow(first);
 
-    engine::FramePacer pacer(MaxFramesPerSecond);
-    bool screenshotTaken = false;
-    bool screenshotFailed = false;
-    float dt = HeadlessStep;  // the first windowed frame has no previous one to measure from
-    while (!engine.QuitRequested() && !engine::QuitSignal::Requested() && !_windowClosed) {
-      if (window) PumpWindowEvents(engine, *window);
-      if (_windowClosed) break;
-      if (_recorder) _recorder->BeforeTick(engine);
-      if (_playback) _playback->BeforeTick(engine);
-      // A playback steps exactly as the headless run it may have come from.
-      engine.RunFrame(window && !_playback ? dt : HeadlessStep);
-      const int64_t frame = engine.Clock().frameCount;
-      if (_bot) {
-        _bot->EndFrame(window ? dt : HeadlessStep);
-        TrackAttempts(engine);
-        if (_endAtFrame >= 0 && frame >= _endAtFrame) break;
-      } else {
-        TrackAttempts(engine);
-      }
-      if (_playback && _playback->Finished()) break;
-      if (window) {
-        if (wantsScreenshot && frame == screenshotFrame) {
-          // Read before the swap: the back buffer holds the finished frame, interface included.
-          screenshotTaken = true;
-          screenshotFailed = !engine::Screenshot::Save(window->DrawableSize(), _options.screenshotFile);
-          if (!screenshotFailed) spdlog::info("screenshot of frame {} written to {}", frame, _options.screenshotFile);
-          break;
-        }
-        window->SwapBuffers();
-        const int target = engine.Clock().targetFrameRate;
-        pacer.SetTargetFps(target > 0 ? std::min<double>(target, MaxFramesPerSecond) : MaxFramesPerSecond);
-        const double waited = pacer.Wait();
-        dt = waited > 0 ? static_cast<float>(waited) : HeadlessStep;
-      }
-      if (frameLimit >= 0 && frame >= frameLimit) {
-        if (_options.frames < 0) {
-          spdlog::error("the bot's run did not end by itself after {} frames", frame);
-          unfinished = true;
-        }
-        break;
-      }
-    }
+    if (window) RunWindowed(engine, *window);
+    else RunHeadless(engine);
     engine.SendApplicationQuit();
 
-    int code = 0;
-    if (wantsScreenshot && !screenshotTaken) {
-      spdlog::error("the run ended before frame {}; no screenshot was written", screenshotFrame);
-      code = ExitWrite;
-    }
-    if (screenshotFailed) code = ExitWrite;
-    if (unfinished) code = ExitUnfinished;
-    if (!_options.recordFile.empty() && !WriteRecording()) code = ExitWrite;
-    if (_bot || _playback) {
-      const AttemptResult last = _summary.Attempts().empty() ? AttemptResult{} : _summary.Attempts().back();
-      std::printf("result: %s at level %d (built %d), %d survivors, coins %d -> %d, %lld frames\n", last.result.c_str(),
-                  last.levelNumber, last.levelBuilt, last.survivors,
-                  _summary.Attempts().empty() ? Coins() : _summary.Attempts().front().coinsBefore, Coins(),
-                  static_cast<long long>(engine.Clock().frameCount));
-    }
-    if (!_options.summaryFile.empty()) {
-      double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-      if (!_summary.Attempts().empty()) _summary.Attempts().back().coinsAfter = Coins();
-      int coinsBefore = _summary.Attempts().empty() ? Coins() : _summary.Attempts().front().coinsBefore;
-      auto json = _summary.ToJson(coinsBefore, Coins(), engine.Clock().frameCount, engine.Clock().time, real);
-      if (!_summary.Write(_options.summaryFile, json)) code = ExitWrite;
-    }
+    const int code = Finish(engine, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     EventManager::SetObserver(nullptr);
     engine::AnalyticsClient::SetObserver(nullptr);
     return code;
@@ -399,4 +423,29 @@ int Program::Run() {
     spdlog::error("content: {}", e.what());
     return ExitContent;
   }
+}
+
+int Program::Finish(engine::Engine& engine, double realSeconds) {
+  int code = 0;
+  if (_shot.wanted && !_shot.taken) {
+    spdlog::error("the run ended before frame {}; no screenshot was written", _shot.frame);
+    code = ExitWrite;
+  }
+  if (_shot.failed) code = ExitWrite;
+  if (_unfinished) code = ExitUnfinished;
+  if (!_options.recordFile.empty() && !WriteRecording()) code = ExitWrite;
+  const int coinsBefore = _summary.Attempts().empty() ? Coins() : _summary.Attempts().front().coinsBefore;
+  if (_bot || _playback) {
+    const AttemptResult last = _summary.Attempts().empty() ? AttemptResult{} : _summary.Attempts().back();
+    std::printf("result: %s at level %d (built %d), %d survivors, coins %d -> %d, %lld frames\n", last.result.c_str(),
+                last.levelNumber, last.levelBuilt, last.survivors, coinsBefore, Coins(),
+                static_cast<long long>(engine.Clock().frameCount));
+  }
+  if (!_options.summaryFile.empty()) {
+    if (!_summary.Attempts().empty()) _summary.Attempts().back().coinsAfter = Coins();
+    auto json = _summary.ToJson(coinsBefore, Coins(), engine.Clock().frameCount, engine.Clock().time, realSeconds,
+                                _drawnFrames);
+    if (!_summary.Write(_options.summaryFile, json)) code = ExitWrite;
+  }
+  return code;
 }

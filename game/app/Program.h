@@ -1,12 +1,14 @@
 #pragma once
 // The game program: sets up the engine and its subsystems, opens the start-up
-// scene, runs frames (windowed at up to 60 fps, or headless at a fixed 1/60 s) until
-// the run ends, then writes the summary.
+// scene, runs game ticks of 1/60 s (windowed, drawn at up to 60 fps by the frame
+// loop; headless, one tick after another as fast as the CPU allows) until the run
+// ends, then writes the summary.
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "game/app/FrameLoop.h"
 #include "game/app/Options.h"
 #include "game/app/RunSummary.h"
 #include "game/replay/Replay.h"
@@ -43,9 +45,18 @@ class Program {
   // once the last attempt has its result. Called after every frame.
   void TrackAttempts(engine::Engine& engine);
   int Coins() const;
-  // Windowed: hands every pending SDL event to the input layer and answers the
-  // window's own (F11, focus, minimise, close).
-  void PumpWindowEvents(engine::Engine& engine, engine::Window& window);
+  bool StopRequested(engine::Engine& engine) const;
+  // Around every tick, in both modes: the replay's input before it; after it the bot,
+  // the attempts, and whether the run ends here.
+  void BeforeTick(engine::Engine& engine);
+  FrameLoop::Next AfterTick(engine::Engine& engine);
+  void RunHeadless(engine::Engine& engine);
+  void RunWindowed(engine::Engine& engine, engine::Window& window);
+  // The exit code, the bot's result line, the replay and the summary.
+  int Finish(engine::Engine& engine, double realSeconds);
+  // Windowed: collects the window's pending SDL events for the input of the ticks to
+  // come, and answers the window's own at once (F11, focus, minimise, close).
+  void PollWindow(engine::Engine& engine, engine::Window& window, std::vector<SDL_Event>& events);
   void HandleWindowEvent(engine::Engine& engine, engine::Window& window, const SDL_Event& event);
 
   Options _options;
@@ -57,7 +68,16 @@ class Program {
   int _seenLoads = 0;                   // scene loads already looked at for a new attempt
   int64_t _attemptStartFrame = 0;
   int64_t _endAtFrame = -1;             // the bot's run ends at this frame
+  int64_t _frameLimit = -1;             // --frames, or the bot's allowance; -1: none
   bool _resultPending = false;
+  bool _unfinished = false;             // a bot run cut at its allowance
+  std::optional<int64_t> _drawnFrames;  // windowed runs only
+  struct {
+    bool wanted = false;
+    int64_t frame = 1;
+    bool taken = false;
+    bool failed = false;
+  } _shot;                              // --screenshot of the tick --at-frame
   // Application pause follows the window: focus lost or minimised pauses.
   bool _focused = true;
   bool _minimized = false;

@@ -25,7 +25,7 @@ void RunSummary::RecordAnalytics(const std::string& event, nlohmann::json proper
 }
 
 nlohmann::json RunSummary::ToJson(int coinsBefore, int coinsAfter, int64_t frames, double gameSeconds,
-                                  double realSeconds) const {
+                                  double realSeconds, std::optional<int64_t> drawnFrames) const {
   AttemptResult last = _attempts.empty() ? AttemptResult{} : _attempts.back();
   nlohmann::json levels = nlohmann::json::array();
   for (const auto& a : _attempts)
@@ -36,7 +36,7 @@ nlohmann::json RunSummary::ToJson(int coinsBefore, int coinsAfter, int64_t frame
                       {"coins_before", a.coinsBefore},
                       {"coins_after", a.coinsAfter},
                       {"frames", a.frames}});
-  return {{"result", last.result},
+  nlohmann::json summary = {{"result", last.result},
           {"level_number", last.levelNumber},
           {"level_built", last.levelBuilt},
           {"survivors", last.survivors},
@@ -48,6 +48,8 @@ nlohmann::json RunSummary::ToJson(int coinsBefore, int coinsAfter, int64_t frame
           {"events", _events},
           {"analytics", _analytics},
           {"levels", levels}};
+  if (drawnFrames) summary["drawn_frames"] = *drawnFrames;
+  return summary;
 }
 
 bool RunSummary::Write(const std::string& path, const nlohmann::json& summary) const {

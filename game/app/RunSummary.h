@@ -2,6 +2,7 @@
 // What a run did, written as JSON by --summary: the result of each attempt, the
 // coins, the frames and times, every bus event raised and every analytics event.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,10 @@ class RunSummary {
   std::vector<AttemptResult>& Attempts() { return _attempts; }
   const nlohmann::json& Events() const { return _events; }
 
-  // The whole summary; the top-level result fields are the last attempt's.
-  nlohmann::json ToJson(int coinsBefore, int coinsAfter, int64_t frames, double gameSeconds,
-                        double realSeconds) const;
+  // The whole summary; the top-level result fields are the last attempt's. `frames`
+  // counts game ticks; a windowed run gives its drawn frames beside them.
+  nlohmann::json ToJson(int coinsBefore, int coinsAfter, int64_t frames, double gameSeconds, double realSeconds,
+                        std::optional<int64_t> drawnFrames = std::nullopt) const;
   // Writes to a temporary file beside `path`, then renames it over.
   bool Write(const std::string& path, const nlohmann::json& summary) const;
 

@@ -129,6 +129,7 @@ TEST_F(HeadlessRunE2E, TheShippedContentPassesItsCheck) {
 
 TEST_F(HeadlessRunE2E, BadArgumentsAndMissingScenesFailCleanly) {
   EXPECT_NE(Run("--headless --autoplay sideways --frames 5"), 0);
+  EXPECT_NE(Run("--headless --size 720by1280 --frames 5"), 0);
   EXPECT_EQ(Run("--headless --scene NoSuchScene --frames 5"), 2);
 }
 

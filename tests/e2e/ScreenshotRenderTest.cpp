@@ -5,10 +5,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
 
+#include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
 #include "tests/support/EngineFixture.h"
@@ -43,6 +45,31 @@ TEST(ProgramScreenshotRender, WritesThePictureOfTheAskedFrameAndExits) {
   }
   EXPECT_GT(colours.size(), 200u) << "neither empty nor uniform";
   EXPECT_GT(teal, 500) << "the crowd is in view";
+}
+
+TEST(ProgramScreenshotRender, SizeOpensTheWindowAtThatSize) {
+  testing_support::TempDir dir;
+  const auto shot = dir.Path() / "frame.png";
+  ASSERT_EQ(RunProgram("--scene RenderCheck --size 360x800 --screenshot '" + shot.string() + "' --at-frame 2 --data-dir '" +
+                       dir.Path().string() + "'"),
+            0);
+  int width = 0, height = 0, channels = 0;
+  ASSERT_TRUE(stbi_info(shot.c_str(), &width, &height, &channels));
+  EXPECT_EQ(width, 360);
+  EXPECT_EQ(height, 800);
+}
+
+TEST(ProgramScreenshotRender, AWindowedSummaryGivesTheDrawnFramesBesideTheTicks) {
+  testing_support::TempDir dir;
+  const auto summary = dir.Path() / "s.json";
+  ASSERT_EQ(RunProgram("--frames 40 --summary '" + summary.string() + "' --data-dir '" + dir.Path().string() + "'"), 0);
+  std::ifstream in(summary);
+  const nlohmann::json s = nlohmann::json::parse(in);
+  EXPECT_EQ(s["frames"], 40);
+  ASSERT_TRUE(s.contains("drawn_frames"));
+  // One to four ticks a drawn frame.
+  EXPECT_LE(s["drawn_frames"].get<int>(), 40);
+  EXPECT_GE(s["drawn_frames"].get<int>(), 10);
 }
 
 TEST(ProgramScreenshotRender, RefusesWhatItCannotDeliver) {
