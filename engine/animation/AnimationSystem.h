@@ -1,11 +1,11 @@
 #pragma once
 // Frame step 10: after LateUpdate, every enabled animator on an active object
 // advances (on scaled or unscaled time, its own choice) and poses its bones, in the
-// order the animators were enabled. Install it once per engine, before any scene.
+// order the animators were made. Install it once per engine.
 
-#include <vector>
+#include <cstddef>
 
-#include "engine/core/Ref.h"
+#include "engine/core/ComponentSet.h"
 #include "engine/core/Subsystem.h"
 
 namespace engine {
@@ -15,19 +15,15 @@ class Engine;
 
 class AnimationSystem : public Subsystem {
  public:
+  explicit AnimationSystem(Engine& engine);
   void AfterLateUpdate(float scaledDt, float unscaledDt) override;
-
-  // Called by Animator when it is enabled and disabled.
-  void Add(Animator& animator);
-  void Remove(const Animator& animator);
-  std::size_t Count() const;
+  std::size_t Count() const;  // the animators it advances
 
  private:
-  std::vector<Ref<Animator>> _animators;  // enabling order; dead entries dropped each frame
+  ComponentSet<Animator>& _animators;
 };
 
-// Adds the animation system and the store's animation loaders to `engine`, once;
-// animators that are already enabled join it.
+// Adds the animation system and the store's animation loaders to `engine`, once.
 AnimationSystem& InstallAnimation(Engine& engine);
 
 } // namespace engine

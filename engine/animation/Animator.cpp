@@ -5,7 +5,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include "engine/animation/AnimationSystem.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
@@ -89,16 +88,6 @@ void Animator::SetUpdateMode(AnimatorUpdateMode mode) {
 }
 
 void Animator::Awake() { Instance(); }
-
-void Animator::OnEnable() {
-  if (!Engine::HasCurrent()) return;
-  if (auto* system = Engine::Current().GetSubsystem<AnimationSystem>()) system->Add(*this);
-}
-
-void Animator::OnDisable() {
-  if (!Engine::HasCurrent()) return;
-  if (auto* system = Engine::Current().GetSubsystem<AnimationSystem>()) system->Remove(*this);
-}
 
 void Animator::RebindBones() {
   _bonesBound = true;

@@ -66,8 +66,6 @@ class Animator : public Component {
 
  protected:
   void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
 
  private:
   void ApplyPose();

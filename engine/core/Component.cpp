@@ -12,16 +12,16 @@ Transform& Component::transform() const { return _gameObject->transform(); }
 void Component::SetEnabled(bool enabled) {
   if (_enabled == enabled) return;
   _enabled = enabled;
-  if (_gameObject) _gameObject->GetEngine().NotifyEnabled(*this, enabled);
+  if (_gameObject) _gameObject->GetEngine().Deliver(*this);
 }
 
 bool Component::IsActiveAndEnabled() const {
-  return _enabled && !_destroyed && _gameObject && _gameObject->ActiveInHierarchy();
+  return _enabled && _state != Lifecycle::Destroyed && _gameObject && _gameObject->ActiveInHierarchy();
 }
 
 SequenceHandle Component::StartSequence(Sequence sequence) {
   // Unity-like rule: an inactive object cannot start sequences.
-  if (!_gameObject || !_gameObject->ActiveInHierarchy() || _destroyed) return {};
+  if (!_gameObject || !_gameObject->ActiveInHierarchy() || _state == Lifecycle::Destroyed) return {};
   return _gameObject->GetEngine().StartSequence(*this, std::move(sequence));
 }
 

@@ -29,6 +29,15 @@ class Component : public Object {
   // Declares the fields content may set; see FieldVisitor.
   virtual void Reflect(FieldVisitor& v) {}
 
+  // Where a component stands in its life; the engine moves it along (see Engine).
+  enum class Lifecycle : uint8_t {
+    Created,    // nothing delivered yet
+    Asleep,     // Awake delivered; no OnEnable outstanding
+    Enabled,    // OnEnable delivered and not yet matched by OnDisable
+    Destroyed,  // on its way out: OnDestroy delivered (if it ever woke), freed soon
+  };
+  Lifecycle State() const { return _state; }
+
   bool Enabled() const { return _enabled; }
   void SetEnabled(bool enabled);
   bool IsActiveAndEnabled() const;
@@ -59,12 +68,9 @@ class Component : public Object {
   friend class Engine;
 
   GameObject* _gameObject = nullptr;
-  bool _enabled = true;
-  bool _awoken = false;
-  bool _enableDelivered = false;  // OnEnable sent and not yet matched by OnDisable
-  bool _started = false;
-  bool _destroyed = false;        // OnDestroy sent; waiting to be freed
-  bool _pendingDestroy = false;
+  Lifecycle _state = Lifecycle::Created;
+  bool _enabled = true;   // the component's own switch
+  bool _started = false;  // Start has run; apart from the lifecycle, as Start waits for the frame
 };
 
 // Declares the registered type name inside a component class.

@@ -17,6 +17,10 @@ namespace {
 Engine* g_current = nullptr;
 constexpr double kWaitEpsilon = 1e-6;
 constexpr int kMaxPhysicsStepsPerFrame = 8;
+// Woken and not yet on its way out.
+bool Awake(const Component& c) {
+  return c.State() == Component::Lifecycle::Asleep || c.State() == Component::Lifecycle::Enabled;
+}
 }  // namespace
 
 Engine::Engine()
@@ -85,14 +89,12 @@ void Engine::Destroy(GameObject* object, float delay) {
 }
 
 void Engine::Destroy(Component* component, float delay) {
-  if (!component || component->_destroyed) return;
+  if (!component || component->_state == Component::Lifecycle::Destroyed) return;
   if (delay > 0) {
     _delayed.push_back({component->Life(), delay, true});
     return;
   }
-  if (component->_pendingDestroy) return;
-  component->_pendingDestroy = true;
-  _pendingComponents.push_back(component);
+  _pendingComponents.push_back(component);  // twice is harmless: the second finds it gone
 }
 
 void Engine::DestroyImmediate(GameObject* object) {
@@ -127,38 +129,63 @@ size_t Engine::ObjectCount() const {
 
 void Engine::RegisterComponent(Component* c) { _components.push_back(c); }
 
-void Engine::WakeObject(GameObject& go) {
-  // Callbacks may add components; index, and re-check the object's state each time.
-  for (size_t i = 0; i < go._components.size(); ++i) {
-    if (!go._activeInHierarchy || go._destroyed) return;
-    Component* c = go._components[i].get();
-    if (c->_destroyed) continue;
-    if (!c->_awoken) {
-      c->_awoken = true;
-      c->Awake();
-    }
-    if (c->_enabled && !c->_enableDelivered && go._activeInHierarchy && !c->_destroyed) {
-      c->_enableDelivered = true;
-      c->OnEnable();
-    }
+void Engine::Deliver(Component& c, bool destroying) {
+  using State = Component::Lifecycle;
+  if (c._state == State::Destroyed) return;
+  auto disable = [&] {
+    c._state = State::Asleep;
+    for (ComponentSetBase* set : SetsOf(c)) set->Erase(c);
+    c.OnDisable();
+  };
+  if (destroying) {
+    if (c._state == State::Enabled) disable();
+    const bool awoken = c._state != State::Created;
+    c._state = State::Destroyed;
+    CancelSequencesOf(c);
+    if (awoken) c.OnDestroy();
+    return;
   }
+  GameObject& go = c.gameObject();
+  auto active = [&] { return go._activeInHierarchy && !go._destroyed; };
+  if (c._state == State::Created && active()) {
+    c._state = State::Asleep;
+    c.Awake();
+  }
+  // Awake may have switched the component or its object off.
+  const bool wanted = c._enabled && active() && c._state != State::Destroyed;
+  if (c._state == State::Asleep && wanted) {
+    c._state = State::Enabled;
+    for (ComponentSetBase* set : SetsOf(c)) set->Insert(c);
+    c.OnEnable();
+  } else if (c._state == State::Enabled && !wanted) {
+    disable();
+  }
+}
+
+void Engine::Fill(ComponentSetBase& set) {
+  _setsOf.clear();  // the concrete types' lists are made again with the new set
+  for (Component* c : _components)
+    if (c && c->_state == Component::Lifecycle::Enabled) set.Insert(*c);
+}
+
+const std::vector<ComponentSetBase*>& Engine::SetsOf(Component& c) {
+  auto [it, made] = _setsOf.try_emplace(std::type_index(typeid(c)));
+  if (made)
+    for (auto& [type, set] : _sets)
+      if (set && set->Cast(c)) it->second.push_back(set.get());
+  return it->second;
 }
 
 void Engine::SetActiveTree(GameObject& go, bool active) {
   if (go._activeInHierarchy == active || go._destroyed) return;
   go._activeInHierarchy = active;
-  if (active) {
-    WakeObject(go);
-  } else {
-    for (size_t i = 0; i < go._components.size(); ++i) {
-      Component* c = go._components[i].get();
-      if (c->_enableDelivered) {
-        c->_enableDelivered = false;
-        c->OnDisable();
-      }
-      // Sequences end when their object is deactivated.
-      CancelSequencesOf(*c);
-    }
+  // Callbacks may add components; index, and re-check the object's state each time.
+  for (size_t i = 0; i < go._components.size(); ++i) {
+    if (active && (!go._activeInHierarchy || go._destroyed)) break;
+    Component& c = *go._components[i];
+    Deliver(c);
+    // Sequences end when their object is deactivated.
+    if (!active) CancelSequencesOf(c);
   }
   std::vector<Transform*> children = go.transform().Children();
   for (Transform* child : children) {
@@ -167,36 +194,10 @@ void Engine::SetActiveTree(GameObject& go, bool active) {
   }
 }
 
-void Engine::NotifyEnabled(Component& c, bool enabled) {
-  GameObject& go = c.gameObject();
-  if (!go._activeInHierarchy || c._destroyed) return;
-  if (enabled && !c._enableDelivered) {
-    if (!c._awoken) {
-      c._awoken = true;
-      c.Awake();
-    }
-    c._enableDelivered = true;
-    c.OnEnable();
-  } else if (!enabled && c._enableDelivered) {
-    c._enableDelivered = false;
-    c.OnDisable();
-  }
-}
-
 void Engine::SendDestroyCallbacks(GameObject& go) {
   if (go._destroyed) return;
   go._destroyed = true;
-  for (size_t i = 0; i < go._components.size(); ++i) {
-    Component* c = go._components[i].get();
-    if (c->_destroyed) continue;
-    if (c->_enableDelivered) {
-      c->_enableDelivered = false;
-      c->OnDisable();
-    }
-    c->_destroyed = true;
-    CancelSequencesOf(*c);
-    if (c->_awoken) c->OnDestroy();
-  }
+  for (size_t i = 0; i < go._components.size(); ++i) Deliver(*go._components[i], true);
   std::vector<Transform*> children = go.transform().Children();
   for (Transform* child : children) SendDestroyCallbacks(child->gameObject());
 }
@@ -295,7 +296,7 @@ void Engine::RunStarts() {
   size_t count = _components.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = _components[i];
-    if (!c || c->_started || c->_destroyed || !c->_enabled || !c->gameObject()._activeInHierarchy) continue;
+    if (!c || c->_started || !c->IsActiveAndEnabled()) continue;
     c->_started = true;
     c->Start();
   }
@@ -305,7 +306,7 @@ void Engine::RunUpdates(bool late) {
   size_t count = _components.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = _components[i];
-    if (!c || !c->_started || c->_destroyed || !c->_enabled || !c->gameObject()._activeInHierarchy) continue;
+    if (!c || !c->_started || !c->IsActiveAndEnabled()) continue;
     if (late)
       c->LateUpdate();
     else
@@ -342,14 +343,8 @@ void Engine::ProcessEndOfFrame() {
     for (size_t k = 0; k < comps.size(); ++k) {
       if (!compLives[k]->object) continue;
       Component* c = comps[k];
-      if (c->_destroyed) continue;
-      if (c->_enableDelivered) {
-        c->_enableDelivered = false;
-        c->OnDisable();
-      }
-      c->_destroyed = true;
-      CancelSequencesOf(*c);
-      if (c->_awoken) c->OnDestroy();
+      if (c->_state == Component::Lifecycle::Destroyed) continue;
+      Deliver(*c, true);
       GameObject& go = c->gameObject();
       auto it = std::find(_components.begin(), _components.end(), c);
       if (it != _components.end()) *it = nullptr;
@@ -372,14 +367,14 @@ void Engine::ProcessEndOfFrame() {
 void Engine::SendApplicationPause(bool paused) {
   for (size_t i = 0; i < _components.size(); ++i) {
     Component* c = _components[i];
-    if (c && !c->_destroyed && c->_awoken) c->OnApplicationPause(paused);
+    if (c && Awake(*c)) c->OnApplicationPause(paused);
   }
 }
 
 void Engine::SendApplicationQuit() {
   for (size_t i = 0; i < _components.size(); ++i) {
     Component* c = _components[i];
-    if (c && !c->_destroyed && c->_awoken) c->OnApplicationQuit();
+    if (c && Awake(*c)) c->OnApplicationQuit();
   }
 }
 
@@ -418,7 +413,7 @@ void Engine::ResumeSequences() {
   for (size_t i = 0; i < count; ++i) {
     SequenceEntry& e = _sequences[i];
     if (!e.handle) continue;
-    if (e.cancelled || !e.ownerLife->object || e.owner->_destroyed) {
+    if (e.cancelled || !e.ownerLife->object || e.owner->_state == Component::Lifecycle::Destroyed) {
       e.handle.destroy();
       e.handle = {};
       continue;

@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/ComponentSet.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Sequence.h"
@@ -50,7 +51,8 @@ class Engine {
   void DestroyImmediate(GameObject* object);
   void DontDestroyOnLoad(GameObject* object);
 
-  // Searches the active objects of every loaded scene, persistent ones included.
+  // Searches the active objects of every loaded scene, persistent ones included: a
+  // walk over every object, for set-up and tests; a frame walks Components<T>().
   template <class T>
   T* FindObjectOfType() const {
     for (auto& go : _objects)
@@ -64,6 +66,18 @@ class Engine {
     for (auto& go : _objects)
       if (go && !go->_destroyed && go->ActiveInHierarchy()) go->GetComponents(out);
     return out;
+  }
+  // The enabled components of type T on active objects, in creation order; kept as
+  // components are enabled and disabled, so walking one costs only its members.
+  template <class T>
+  ComponentSet<T>& Components() {
+    std::unique_ptr<ComponentSetBase>& slot = _sets[std::type_index(typeid(T))];
+    if (!slot) {
+      auto set = std::make_unique<ComponentSet<T>>();
+      Fill(*set);
+      slot = std::move(set);
+    }
+    return static_cast<ComponentSet<T>&>(*slot);
   }
   // The first active object with this name.
   GameObject* Find(const std::string& name) const;
@@ -115,16 +129,25 @@ class Engine {
   void CancelSequencesOf(const Component& owner);
   bool IsSequenceRunning(uint64_t id) const;
 
-  // ---- internals used by GameObject
-  void RegisterComponent(Component* c);
-  void WakeObject(GameObject& go);       // Awake + OnEnable for an object that just became active
-  void SetActiveTree(GameObject& go, bool becameActive);
-  void NotifyEnabled(Component& c, bool enabled);
   int ActiveSceneHandle() const { return _activeScene; }
-  void SetActiveSceneHandle(int handle) { _activeScene = handle; }
-  void DestroyAllInScene(int sceneHandle);  // every object not persistent, immediately
 
  private:
+  friend class Component;
+  friend class GameObject;
+  friend class SceneManager;
+
+  // The lifecycle: brings a component to the state its switch and its object ask for,
+  // delivering Awake, OnEnable and OnDisable as they fall due, or, `destroying`, takes
+  // it out with OnDisable and OnDestroy. Every path that creates, activates,
+  // deactivates, enables, disables or destroys comes through here.
+  void Deliver(Component& c, bool destroying = false);
+  void RegisterComponent(Component* c);
+  void SetActiveTree(GameObject& go, bool becameActive);
+  void SetActiveSceneHandle(int handle) { _activeScene = handle; }
+  void DestroyAllInScene(int sceneHandle);  // every object not persistent, immediately
+  void Fill(ComponentSetBase& set);  // a new set takes the components already enabled
+  const std::vector<ComponentSetBase*>& SetsOf(Component& c);
+
   struct SequenceEntry {
     Sequence::Handle handle;
     Component* owner;
@@ -152,6 +175,8 @@ class Engine {
   std::vector<std::unique_ptr<Subsystem>> _subsystems;
   std::unordered_map<std::type_index, Subsystem*> _subsystemIndex;
 
+  std::unordered_map<std::type_index, std::unique_ptr<ComponentSetBase>> _sets;  // by member type
+  std::unordered_map<std::type_index, std::vector<ComponentSetBase*>> _setsOf;   // by concrete type
   std::vector<std::unique_ptr<GameObject>> _objects;     // creation order; null once freed
   std::vector<Component*> _components;                   // creation order; null once freed
   std::vector<GameObject*> _pendingObjects;              // destroy at the end of this frame

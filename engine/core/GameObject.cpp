@@ -23,6 +23,12 @@ void GameObject::RefreshActiveInHierarchy() {
   if (now != _activeInHierarchy) _engine->SetActiveTree(*this, now);
 }
 
+void GameObject::_wakeForLoader() {
+  Transform* parent = _transform.Parent();
+  bool parentActive = !parent || parent->gameObject().ActiveInHierarchy();
+  if (_activeSelf && parentActive) _engine->SetActiveTree(*this, true);
+}
+
 void GameObject::OnParentChanged() {
   if (Transform* parent = _transform.Parent()) _scene = parent->gameObject()._scene;
   RefreshActiveInHierarchy();
@@ -39,19 +45,12 @@ void GameObject::Attach(std::unique_ptr<Component> c, bool wake) {
   raw->_gameObject = this;
   _components.push_back(std::move(c));
   _engine->RegisterComponent(raw);
-  if (wake && _activeInHierarchy) {
-    raw->_awoken = true;
-    raw->Awake();
-    if (raw->_enabled && _activeInHierarchy && !raw->_destroyed && !raw->_enableDelivered) {
-      raw->_enableDelivered = true;
-      raw->OnEnable();
-    }
-  }
+  if (wake) _engine->Deliver(*raw);
 }
 
 Component* GameObject::FindComponentByTypeName(const std::string& typeName) const {
   for (auto& c : _components)
-    if (!c->_destroyed && typeName == c->TypeName()) return c.get();
+    if (c->_state != Component::Lifecycle::Destroyed && typeName == c->TypeName()) return c.get();
   return nullptr;
 }
 

@@ -49,14 +49,14 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (auto& c : _components)
-      if (!c->_destroyed)
+      if (c->_state != Component::Lifecycle::Destroyed)
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (auto& c : _components)
-      if (!c->_destroyed)
+      if (c->_state != Component::Lifecycle::Destroyed)
         if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
   }
   template <class T>
@@ -84,6 +84,7 @@ class GameObject final : public Object {
   // The template loader builds a tree asleep and wakes it once it is wired.
   void _activeSelfForLoader(bool active) { _activeSelf = active; }
   void _activeInHierarchyForLoader(bool active) { _activeInHierarchy = active; }
+  void _wakeForLoader();  // Awake and OnEnable for the built tree, if it is active
 
  private:
   friend class Engine;

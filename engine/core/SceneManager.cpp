@@ -111,7 +111,7 @@ void SceneManager::Switch(int buildIndex, const nlohmann::json& scene) {
   std::vector<std::shared_ptr<LifeToken>> lives;
   for (GameObject* r : roots) lives.push_back(r->Life());
   for (size_t i = 0; i < roots.size(); ++i)
-    if (lives[i]->object) WakeBuiltTree(_engine, *roots[i]);
+    if (lives[i]->object) roots[i]->_wakeForLoader();
 }
 
 namespace SceneManagement {

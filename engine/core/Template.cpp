@@ -126,12 +126,6 @@ GameObject* Template::Build(Engine& engine, const nlohmann::json& def, Transform
   return go;
 }
 
-void WakeBuiltTree(Engine& engine, GameObject& root) {
-  Transform* parent = root.transform().Parent();
-  bool parentActive = !parent || parent->gameObject().ActiveInHierarchy();
-  if (root.ActiveSelf() && parentActive) engine.SetActiveTree(root, true);
-}
-
 GameObject* Template::Instantiate(Engine& engine, Transform* parent, const glm::vec3* position,
                                   const glm::quat* rotation) const {
   LoadContext ctx(engine.Resources(), _path);
@@ -140,7 +134,7 @@ GameObject* Template::Instantiate(Engine& engine, Transform* parent, const glm::
   ctx.ResolveRefs();
   if (position) root->transform().SetPosition(*position);
   if (rotation) root->transform().SetRotation(*rotation);
-  WakeBuiltTree(engine, *root);
+  root->_wakeForLoader();
   return root;
 }
 

@@ -42,9 +42,6 @@ class Template {
   std::string _path;
 };
 
-// Wakes a freshly built object tree if it is active in the hierarchy.
-void WakeBuiltTree(Engine& engine, GameObject& root);
-
 }  // namespace engine
 
 namespace engine {

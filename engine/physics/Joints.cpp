@@ -47,7 +47,6 @@ void Joint::TryMake() {
   if (!IsActiveAndEnabled()) return;
   if (!_system) {
     _system = &PhysicsSystem::Of(gameObject().GetEngine());
-    _system->Register(*this);
   }
   PhysicsWorld& world = _system->World();
   if (world.IsAlive(_id)) return;
@@ -74,7 +73,6 @@ void Joint::TryMake() {
 void Joint::Release() {
   if (!_system) return;
   _system->World().DestroyJoint(_id);
-  _system->Unregister(*this);
   _system = nullptr;
   _id = {};
 }

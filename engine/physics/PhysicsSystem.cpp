@@ -17,23 +17,6 @@ namespace engine {
 
 namespace {
 
-template <class T>
-void Remove(std::vector<T*>& list, T* item, bool walking, bool& needsCompact) {
-  auto it = std::find(list.begin(), list.end(), item);
-  if (it == list.end()) return;
-  if (walking) {
-    *it = nullptr;
-    needsCompact = true;
-  } else {
-    list.erase(it);
-  }
-}
-
-template <class T>
-void Compact(std::vector<T*>& list) {
-  list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
-}
-
 int Depth(const Transform& t) {
   int depth = 0;
   for (const Transform* p = t.Parent(); p; p = p->Parent()) ++depth;
@@ -60,7 +43,11 @@ void SendTrigger(Collider& receiver, Collider& other, TriggerEventType type) {
 
 }  // namespace
 
-PhysicsSystem::PhysicsSystem(Engine& engine) : _engine(engine) {
+PhysicsSystem::PhysicsSystem(Engine& engine)
+    : _engine(engine),
+      _colliders(engine.Components<Collider>()),
+      _bodies(engine.Components<Rigidbody>()),
+      _joints(engine.Components<Joint>()) {
   const auto file = engine.Resources().FindFile(kSettingsPath, {".json"});
   if (file.empty()) return;
   const nlohmann::json settings = ReadJsonFile(file);
@@ -71,12 +58,9 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : _engine(engine) {
 PhysicsSystem::~PhysicsSystem() {
   // The engine frees its objects before its subsystems; should a component outlive
   // this system anyway, it must not reach back into it.
-  for (Collider* c : _colliders)
-    if (c) c->_system = nullptr;
-  for (Rigidbody* b : _bodies)
-    if (b) b->_system = nullptr;
-  for (Joint* j : _joints)
-    if (j) j->_system = nullptr;
+  for (auto& [key, c] : _colliderById) c->_system = nullptr;
+  for (auto& [key, b] : _bodyById) b->_system = nullptr;
+  for (Joint* j : _joints.Each()) j->_system = nullptr;
 }
 
 PhysicsSystem& PhysicsSystem::Of(Engine& engine) {
@@ -121,28 +105,17 @@ bool PhysicsSystem::ApplySettings(const nlohmann::json& settings, std::string* e
 }
 
 void PhysicsSystem::FixedStep(float fixedDt) {
-  _walking = true;
   SyncToWorld();
   const std::vector<TriggerEvent> events = _world.Step(fixedDt);
   SyncFromWorld();
-  _walking = false;
   Deliver(events);
-  if (_needsCompact) {
-    Compact(_colliders);
-    Compact(_bodies);
-    Compact(_joints);
-    _needsCompact = false;
-  }
 }
 
 void PhysicsSystem::SyncToWorld() {
-  // Indices, not iterators: a joint that finally finds its bodies may register a body.
-  for (size_t i = 0; i < _bodies.size(); ++i)
-    if (Rigidbody* b = _bodies[i]) b->Sync();
-  for (size_t i = 0; i < _colliders.size(); ++i)
-    if (Collider* c = _colliders[i]) c->Sync();
-  for (size_t i = 0; i < _joints.size(); ++i)
-    if (Joint* j = _joints[i]; j && !_world.IsAlive(j->_id)) j->TryMake();
+  for (Rigidbody* b : _bodies.Each()) b->Sync();
+  for (Collider* c : _colliders.Each()) c->Sync();
+  for (Joint* j : _joints.Each())
+    if (!_world.IsAlive(j->_id)) j->TryMake();
 }
 
 void PhysicsSystem::SyncFromWorld() {
@@ -153,8 +126,8 @@ void PhysicsSystem::SyncFromWorld() {
   _moved.clear();
   for (const MovedBody& m : _world.MovedBodies()) _moved[m.body.Key()] = &m.pose;
   _dynamic.clear();
-  for (Rigidbody* b : _bodies) {
-    if (!b || b->_isKinematic || b->_id.IsNull() || !b->IsActiveAndEnabled()) continue;
+  for (Rigidbody* b : _bodies.Each()) {
+    if (b->_isKinematic || b->_id.IsNull()) continue;
     auto it = _moved.find(b->_id.Key());
     _dynamic.push_back({Depth(b->transform()), b, it == _moved.end() ? nullptr : it->second});
   }
@@ -193,29 +166,21 @@ Rigidbody* PhysicsSystem::FindRigidbody(BodyId id) const {
 }
 
 void PhysicsSystem::Register(Collider& collider) {
-  _colliders.push_back(&collider);
   _colliderById[collider._id.Key()] = &collider;
 }
 
 void PhysicsSystem::Unregister(Collider& collider) {
-  Remove(_colliders, &collider, _walking, _needsCompact);
   auto it = _colliderById.find(collider._id.Key());
   if (it != _colliderById.end() && it->second == &collider) _colliderById.erase(it);
 }
 
 void PhysicsSystem::Register(Rigidbody& body) {
-  _bodies.push_back(&body);
   _bodyById[body._id.Key()] = &body;
 }
 
 void PhysicsSystem::Unregister(Rigidbody& body) {
-  Remove(_bodies, &body, _walking, _needsCompact);
   auto it = _bodyById.find(body._id.Key());
   if (it != _bodyById.end() && it->second == &body) _bodyById.erase(it);
 }
-
-void PhysicsSystem::Register(Joint& joint) { _joints.push_back(&joint); }
-
-void PhysicsSystem::Unregister(Joint& joint) { Remove(_joints, &joint, _walking, _needsCompact); }
 
 }  // namespace engine

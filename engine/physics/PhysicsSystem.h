@@ -20,6 +20,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/core/ComponentSet.h"
 #include "engine/core/Subsystem.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -57,13 +58,12 @@ class PhysicsSystem final : public Subsystem {
   Collider* FindCollider(ColliderId id) const;
   Rigidbody* FindRigidbody(BodyId id) const;
 
-  // ---- used by the components
+  // ---- used by the components: a collider or body is known by its physics id from
+  // the moment it has one in the world until it lets it go
   void Register(Collider& collider);
   void Unregister(Collider& collider);
   void Register(Rigidbody& body);
   void Unregister(Rigidbody& body);
-  void Register(Joint& joint);
-  void Unregister(Joint& joint);
 
  private:
   void SyncToWorld();
@@ -72,15 +72,12 @@ class PhysicsSystem final : public Subsystem {
 
   Engine& _engine;
   PhysicsWorld _world;
-  // Registered components, in registration order; entries are cleared (not erased)
-  // while a step walks them and compacted afterwards.
-  std::vector<Collider*> _colliders;
-  std::vector<Rigidbody*> _bodies;
-  std::vector<Joint*> _joints;
+  // The enabled ones, which a step walks.
+  ComponentSet<Collider>& _colliders;
+  ComponentSet<Rigidbody>& _bodies;
+  ComponentSet<Joint>& _joints;
   std::unordered_map<uint64_t, Collider*> _colliderById;  // ColliderId::Key()
   std::unordered_map<uint64_t, Rigidbody*> _bodyById;     // BodyId::Key()
-  bool _walking = false;
-  bool _needsCompact = false;
   // Scratch of SyncFromWorld.
   struct DynamicEntry {
     int depth;            // ancestors of the body's object

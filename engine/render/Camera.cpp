@@ -9,7 +9,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/RenderSystem.h"
 
 namespace engine {
 
@@ -21,11 +20,9 @@ void Camera::Reflect(FieldVisitor& v) {
 }
 
 Camera* Camera::Main(Engine& engine) {
-  if (auto* system = RenderSystem::Of(engine)) return system->ActiveCamera();
-  // Headless: no registry of cameras, so look.
   Camera* best = nullptr;
-  for (Camera* camera : engine.FindObjectsOfType<Camera>())
-    if (camera->Enabled() && (!best || camera->_priority > best->_priority)) best = camera;
+  for (Camera* camera : engine.Components<Camera>().Each())
+    if (!best || camera->_priority > best->_priority) best = camera;
   return best;
 }
 
@@ -66,14 +63,6 @@ Ray Camera::ScreenPointToRay(glm::vec2 screenPoint, glm::vec2 screenSize) const 
   nearPoint /= nearPoint.w;
   farPoint /= farPoint.w;
   return {glm::vec3(nearPoint), glm::normalize(glm::vec3(farPoint - nearPoint))};
-}
-
-void Camera::OnEnable() {
-  if (auto* system = RenderSystem::Of(gameObject().GetEngine())) system->Add(*this);
-}
-
-void Camera::OnDisable() {
-  if (auto* system = RenderSystem::Of(gameObject().GetEngine())) system->Remove(*this);
 }
 
 }  // namespace engine

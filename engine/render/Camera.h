@@ -15,7 +15,6 @@
 namespace engine {
 
 class Engine;
-class RenderSystem;
 
 struct Ray {
   glm::vec3 origin{0.0f};
@@ -27,8 +26,8 @@ class Camera : public Component {
  public:
   void Reflect(FieldVisitor& v) override;
 
-  // The camera that draws in `engine`: highest priority among the enabled cameras on
-  // active objects, or none.
+  // The camera that draws in `engine`, windowed or headless: highest priority among
+  // the enabled cameras on active objects, the oldest of equals; or none.
   static Camera* Main(Engine& engine);
   static Camera* Main();  // in the current engine
 
@@ -49,19 +48,12 @@ class Camera : public Component {
   // The ray from the camera through a screen pixel.
   Ray ScreenPointToRay(glm::vec2 screenPoint, glm::vec2 screenSize) const;
 
- protected:
-  void OnEnable() override;
-  void OnDisable() override;
-
  private:
-  friend class RenderSystem;
-
   float _fieldOfView = 55.0f;  // vertical, degrees; portrait screens are tall
   float _near = 0.3f;          // units
   float _far = 250.0f;         // units
   glm::vec4 _backgroundColor{0.93f, 0.84f, 0.70f, 1.0f};
   int _priority = 0;
-  int _renderSlot = -1;
 };
 
 }  // namespace engine

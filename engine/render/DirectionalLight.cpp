@@ -2,7 +2,6 @@
 
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/RenderSystem.h"
 
 namespace engine {
 
@@ -13,14 +12,6 @@ void DirectionalLight::Reflect(FieldVisitor& v) {
 
 LightSettings DirectionalLight::Settings() const {
   return {transform().Forward(), _color * _intensity, _ambientColor};
-}
-
-void DirectionalLight::OnEnable() {
-  if (auto* system = RenderSystem::Of(gameObject().GetEngine())) system->Add(*this);
-}
-
-void DirectionalLight::OnDisable() {
-  if (auto* system = RenderSystem::Of(gameObject().GetEngine())) system->Remove(*this);
 }
 
 }  // namespace engine

@@ -29,17 +29,12 @@ class DirectionalLight : public Component {
   // What the renderer draws with, from the object's rotation.
   LightSettings Settings() const;
 
- protected:
-  void OnEnable() override;
-  void OnDisable() override;
-
  private:
   friend class RenderSystem;
 
   glm::vec3 _color{1.00f, 0.93f, 0.80f};        // warm sun
   float _intensity = 0.58f;
   glm::vec3 _ambientColor{0.50f, 0.50f, 0.55f};  // slightly cool fill
-  int _renderSlot = -1;
 };
 
 }  // namespace engine

@@ -4,7 +4,6 @@
 
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/RenderSystem.h"
 
 namespace engine {
 
@@ -22,13 +21,5 @@ void Fog::SetRange(float start, float end) {
 }
 
 FogSettings Fog::Settings() const { return {glm::vec3(Color()), _start, _end, true}; }
-
-void Fog::OnEnable() {
-  if (auto* system = RenderSystem::Of(gameObject().GetEngine())) system->Add(*this);
-}
-
-void Fog::OnDisable() {
-  if (auto* system = RenderSystem::Of(gameObject().GetEngine())) system->Remove(*this);
-}
 
 }  // namespace engine

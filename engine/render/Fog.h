@@ -36,10 +36,6 @@ class Fog : public Component {
   bool PaintsBackground() const { return _background; }
   FogSettings Settings() const;
 
- protected:
-  void OnEnable() override;
-  void OnDisable() override;
-
  private:
   friend class RenderSystem;
 
@@ -48,7 +44,6 @@ class Fog : public Component {
   float _start = 25.0f;  // units from the camera
   float _end = 110.0f;   // units from the camera
   bool _background = true;
-  int _renderSlot = -1;
 };
 
 }  // namespace engine

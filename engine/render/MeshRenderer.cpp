@@ -2,7 +2,6 @@
 
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/RenderSystem.h"
 
 namespace engine {
 
@@ -25,14 +24,6 @@ void MeshRenderer::SetShape(const PrimitiveShape& shape) {
 void MeshRenderer::SetMeshAsset(std::shared_ptr<MeshAsset> asset) {
   _meshAsset = std::move(asset);
   _meshDirty = true;
-}
-
-void MeshRenderer::OnEnable() {
-  if (auto* system = RenderSystem::Of(gameObject().GetEngine())) system->Add(*this);
-}
-
-void MeshRenderer::OnDisable() {
-  if (auto* system = RenderSystem::Of(gameObject().GetEngine())) system->Remove(*this);
 }
 
 }  // namespace engine

@@ -50,10 +50,6 @@ class MeshRenderer : public Component {
   void SetFace(bool face) { _face = face; }
   glm::vec4 EyeColor() const { return _eyeColor; }
 
- protected:
-  void OnEnable() override;
-  void OnDisable() override;
-
  private:
   friend class RenderSystem;
 
@@ -70,7 +66,6 @@ class MeshRenderer : public Component {
   // Resolved by the render system on first draw and after a change of shape.
   std::shared_ptr<const Mesh> _mesh;
   bool _meshDirty = true;
-  int _renderSlot = -1;  // index in the render system's list while enabled
 };
 
 }  // namespace engine

@@ -3,7 +3,6 @@
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/render/RenderSystem.h"
 
 namespace engine {
 
@@ -39,14 +38,6 @@ void ParticleSystem::Clear() { _simulation.Clear(); }
 
 void ParticleSystem::LateUpdate() {
   if (_simulation.IsAlive()) _simulation.Update(_unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
-}
-
-void ParticleSystem::OnEnable() {
-  if (auto* system = RenderSystem::Of(gameObject().GetEngine())) system->Add(*this);
-}
-
-void ParticleSystem::OnDisable() {
-  if (auto* system = RenderSystem::Of(gameObject().GetEngine())) system->Remove(*this);
 }
 
 }  // namespace engine

@@ -43,9 +43,7 @@ class ParticleSystem : public Component {
 
  protected:
   void Awake() override;
-  void OnEnable() override;
   void LateUpdate() override;
-  void OnDisable() override;
 
  private:
   friend class RenderSystem;
@@ -57,7 +55,6 @@ class ParticleSystem : public Component {
   int _playCount = 0;
   bool _seeded = false;
   ParticleSimulation _simulation;
-  int _renderSlot = -1;
 };
 
 }  // namespace engine

@@ -27,38 +27,6 @@ constexpr int PruneInterval = 600;
 constexpr float GroundHeight = 0.0f;
 constexpr float ShadowFadeHeight = 10.0f; // units above the ground where a shadow is faintest
 
-// Registration keeps a slot index in the component, so removal is O(1) and a frame
-// walks a packed array.
-template <class T>
-void Insert(std::vector<T*>& list, T& item, int& slot) {
-  if (slot >= 0) return;
-  slot = static_cast<int>(list.size());
-  list.push_back(&item);
-}
-
-template <class T, class SlotOf>
-void Erase(std::vector<T*>& list, T& item, int& slot, SlotOf slotOf) {
-  if (slot < 0 || slot >= static_cast<int>(list.size()) || list[slot] != &item) {
-    slot = -1;
-    return;
-  }
-  T* last = list.back();
-  list[slot] = last;
-  slotOf(*last) = slot;
-  list.pop_back();
-  slot = -1;
-}
-
-// The first of several, by creation order, so the choice does not depend on the order
-// components were enabled in.
-template <class T>
-T* Oldest(const std::vector<T*>& list) {
-  T* best = nullptr;
-  for (T* item : list)
-    if (!best || item->InstanceId() < best->InstanceId()) best = item;
-  return best;
-}
-
 // Planes of the view volume (normals inward), from the combined matrix.
 std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& m) {
   auto row = [&](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
@@ -77,78 +45,26 @@ bool SphereVisible(const std::array<glm::vec4, 6>& planes, glm::vec3 centre, flo
 }  // namespace
 
 RenderSystem::RenderSystem(Engine& engine, Window& window)
-    : _engine(engine), _window(window), _renderer(std::make_unique<Renderer>()) {
+    : _engine(engine),
+      _window(window),
+      _renderer(std::make_unique<Renderer>()),
+      _meshes(engine.Components<MeshRenderer>()),
+      _lights(engine.Components<DirectionalLight>()),
+      _fogs(engine.Components<Fog>()),
+      _particles(engine.Components<ParticleSystem>()),
+      _trails(engine.Components<TrailRenderer>()),
+      _sprites(engine.Components<SpriteRenderer>()) {
   _defaultMaterial = std::make_shared<const Material>(ShaderKind::Lit);
   _eyeMesh = std::make_shared<const Mesh>(Mesh::Box({1.0f, 1.0f, 1.0f}));
   _eyeMaterial = std::make_shared<Material>(ShaderKind::Unlit);
   _splashes.resize(256);
-  // Components enabled before this system existed register now.
-  for (const auto& object : engine.Objects()) {
-    if (!object || object->IsDestroyed() || !object->ActiveInHierarchy()) continue;
-    for (const auto& component : object->Components()) {
-      if (!component->Enabled()) continue;
-      Component* c = component.get();
-      if (auto* r = dynamic_cast<MeshRenderer*>(c)) Add(*r);
-      else if (auto* cam = dynamic_cast<Camera*>(c)) Add(*cam);
-      else if (auto* l = dynamic_cast<DirectionalLight*>(c)) Add(*l);
-      else if (auto* f = dynamic_cast<Fog*>(c)) Add(*f);
-      else if (auto* p = dynamic_cast<ParticleSystem*>(c)) Add(*p);
-      else if (auto* t = dynamic_cast<TrailRenderer*>(c)) Add(*t);
-      else if (auto* s = dynamic_cast<SpriteRenderer*>(c)) Add(*s);
-    }
-  }
 }
 
-RenderSystem::~RenderSystem() {
-  // Components that outlive this system must not reach back into it.
-  for (MeshRenderer* r : _meshes) r->_renderSlot = -1;
-  for (Camera* c : _cameras) c->_renderSlot = -1;
-  for (DirectionalLight* l : _lights) l->_renderSlot = -1;
-  for (Fog* f : _fogs) f->_renderSlot = -1;
-  for (ParticleSystem* p : _particles) p->_renderSlot = -1;
-  for (TrailRenderer* t : _trails) t->_renderSlot = -1;
-  for (SpriteRenderer* s : _sprites) s->_renderSlot = -1;
-}
+RenderSystem::~RenderSystem() = default;
 
 RenderSystem* RenderSystem::Of(Engine& engine) { return engine.GetSubsystem<RenderSystem>(); }
 
-void RenderSystem::Add(MeshRenderer& r) { Insert(_meshes, r, r._renderSlot); }
-void RenderSystem::Remove(MeshRenderer& r) {
-  Erase(_meshes, r, r._renderSlot, [](MeshRenderer& x) -> int& { return x._renderSlot; });
-}
-void RenderSystem::Add(Camera& c) { Insert(_cameras, c, c._renderSlot); }
-void RenderSystem::Remove(Camera& c) {
-  Erase(_cameras, c, c._renderSlot, [](Camera& x) -> int& { return x._renderSlot; });
-}
-void RenderSystem::Add(DirectionalLight& l) { Insert(_lights, l, l._renderSlot); }
-void RenderSystem::Remove(DirectionalLight& l) {
-  Erase(_lights, l, l._renderSlot, [](DirectionalLight& x) -> int& { return x._renderSlot; });
-}
-void RenderSystem::Add(Fog& f) { Insert(_fogs, f, f._renderSlot); }
-void RenderSystem::Remove(Fog& f) {
-  Erase(_fogs, f, f._renderSlot, [](Fog& x) -> int& { return x._renderSlot; });
-}
-void RenderSystem::Add(ParticleSystem& p) { Insert(_particles, p, p._renderSlot); }
-void RenderSystem::Remove(ParticleSystem& p) {
-  Erase(_particles, p, p._renderSlot, [](ParticleSystem& x) -> int& { return x._renderSlot; });
-}
-void RenderSystem::Add(TrailRenderer& t) { Insert(_trails, t, t._renderSlot); }
-void RenderSystem::Remove(TrailRenderer& t) {
-  Erase(_trails, t, t._renderSlot, [](TrailRenderer& x) -> int& { return x._renderSlot; });
-}
-void RenderSystem::Add(SpriteRenderer& s) { Insert(_sprites, s, s._renderSlot); }
-void RenderSystem::Remove(SpriteRenderer& s) {
-  Erase(_sprites, s, s._renderSlot, [](SpriteRenderer& x) -> int& { return x._renderSlot; });
-}
-
-Camera* RenderSystem::ActiveCamera() const {
-  Camera* best = nullptr;
-  for (Camera* c : _cameras)
-    if (!best || c->Priority() > best->Priority() ||
-        (c->Priority() == best->Priority() && c->InstanceId() < best->InstanceId()))
-      best = c;
-  return best;
-}
+Camera* RenderSystem::ActiveCamera() const { return Camera::Main(_engine); }
 
 const std::shared_ptr<const Mesh>& RenderSystem::ResolveMesh(MeshRenderer& r) {
   if (r._meshDirty || !r._mesh) {
@@ -184,7 +100,7 @@ void RenderSystem::Render() {
   if (drawable.x <= 0 || drawable.y <= 0) return;  // minimised: nothing to draw into
 
   Camera* camera = ActiveCamera();
-  Fog* fog = Oldest(_fogs);
+  Fog* fog = _fogs.First();
   glm::vec4 background = camera ? camera->BackgroundColor() : _defaultBackground;
   if (fog && fog->PaintsBackground()) background = glm::vec4(glm::vec3(fog->Color()), 1.0f);
   _renderer->SetClearColor(background);
@@ -195,7 +111,7 @@ void RenderSystem::Render() {
 
   const float aspect = static_cast<float>(drawable.x) / static_cast<float>(drawable.y);
   const CameraView view{camera->ViewMatrix(), camera->ProjectionMatrix(aspect)};
-  DirectionalLight* light = Oldest(_lights);
+  DirectionalLight* light = _lights.First();
   _renderer->SetLight(light ? light->Settings() : LightSettings{});
   FogSettings fogSettings;
   fogSettings.enabled = false;
@@ -203,8 +119,8 @@ void RenderSystem::Render() {
 
   _renderer->BeginFrame(view, drawable);
   DrawMeshes(FrustumPlanes(view.projection * view.view));
-  for (ParticleSystem* p : _particles) _renderer->DrawParticles(p->Simulation());
-  for (TrailRenderer* t : _trails) _renderer->DrawTrail(t->GetTrail());
+  for (ParticleSystem* p : _particles.Each()) _renderer->DrawParticles(p->Simulation());
+  for (TrailRenderer* t : _trails.Each()) _renderer->DrawTrail(t->GetTrail());
   DrawSprites();
   _renderer->EndFrame();
 
@@ -215,7 +131,7 @@ void RenderSystem::Render() {
 }
 
 void RenderSystem::DrawMeshes(const std::array<glm::vec4, 6>& frustum) {
-  for (MeshRenderer* r : _meshes) {
+  for (MeshRenderer* r : _meshes.Each()) {
     const std::shared_ptr<const Mesh>& mesh = ResolveMesh(*r);
     if (!mesh || mesh->Indices().empty()) continue;
     const glm::mat4& model = r->transform().LocalToWorld();
@@ -255,7 +171,7 @@ void RenderSystem::DrawMeshes(const std::array<glm::vec4, 6>& frustum) {
 }
 
 void RenderSystem::DrawSprites() {
-  for (SpriteRenderer* s : _sprites) {
+  for (SpriteRenderer* s : _sprites.Each()) {
     const std::shared_ptr<const Texture>& texture = ResolveTexture(*s);
     const glm::mat4& model = s->transform().LocalToWorld();
     const glm::vec3 size = s->_facing == SpriteFacing::Ground ? glm::vec3(s->_size.x, 1.0f, s->_size.y)

@@ -6,9 +6,9 @@
 // after it (the interface) draw on top in the same frame, and the window's owner
 // presents the frame once the engine's frame is over.
 //
-// The render components register here while they are enabled, so a frame walks only
-// what can be drawn; those enabled before the system existed are found when it is
-// made. Headless runs create no RenderSystem and the components keep to their data.
+// A frame walks the engine's sets of enabled render components, so it touches only
+// what can be drawn. Headless runs create no RenderSystem and the components keep to
+// their data.
 // Needs the window's GL context current for its whole life.
 
 #include <glm/vec4.hpp>
@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/ComponentSet.h"
 #include "engine/core/Subsystem.h"
 #include "engine/render/PrimitiveCache.h"
 #include "engine/render/Renderer.h"
@@ -45,7 +46,7 @@ class RenderSystem final : public Subsystem {
 
   void Render() override;
 
-  Camera* ActiveCamera() const;
+  Camera* ActiveCamera() const;  // Camera::Main
   Window& GetWindow() const { return _window; }
   Renderer& GetRenderer() { return *_renderer; }
   // Shared with 2D drawing, so one upload of a texture serves both.
@@ -54,22 +55,7 @@ class RenderSystem final : public Subsystem {
   // Behind everything when there is no camera and no fog.
   void SetDefaultBackground(glm::vec4 color) { _defaultBackground = color; }
 
-  // Registration, from the components' OnEnable and OnDisable.
-  void Add(MeshRenderer& r);
-  void Remove(MeshRenderer& r);
-  void Add(Camera& c);
-  void Remove(Camera& c);
-  void Add(DirectionalLight& l);
-  void Remove(DirectionalLight& l);
-  void Add(Fog& f);
-  void Remove(Fog& f);
-  void Add(ParticleSystem& p);
-  void Remove(ParticleSystem& p);
-  void Add(TrailRenderer& t);
-  void Remove(TrailRenderer& t);
-  void Add(SpriteRenderer& s);
-  void Remove(SpriteRenderer& s);
-  std::size_t MeshRendererCount() const { return _meshes.size(); }
+  std::size_t MeshRendererCount() const { return _meshes.Size(); }
 
  private:
   void DrawMeshes(const std::array<glm::vec4, 6>& frustum);
@@ -90,13 +76,12 @@ class RenderSystem final : public Subsystem {
   glm::vec4 _defaultBackground{0.93f, 0.84f, 0.70f, 1.0f};
   int _framesSincePrune = 0;
 
-  std::vector<MeshRenderer*> _meshes;
-  std::vector<Camera*> _cameras;
-  std::vector<DirectionalLight*> _lights;
-  std::vector<Fog*> _fogs;
-  std::vector<ParticleSystem*> _particles;
-  std::vector<TrailRenderer*> _trails;
-  std::vector<SpriteRenderer*> _sprites;
+  ComponentSet<MeshRenderer>& _meshes;
+  ComponentSet<DirectionalLight>& _lights;
+  ComponentSet<Fog>& _fogs;
+  ComponentSet<ParticleSystem>& _particles;
+  ComponentSet<TrailRenderer>& _trails;
+  ComponentSet<SpriteRenderer>& _sprites;
 };
 
 }  // namespace engine

@@ -4,7 +4,6 @@
 
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/RenderSystem.h"
 
 namespace engine {
 
@@ -38,14 +37,6 @@ void SpriteRenderer::SetSprite(SpriteShape shape, int seed) {
   _sprite = shape;
   _seed = seed;
   _texture.reset();
-}
-
-void SpriteRenderer::OnEnable() {
-  if (auto* system = RenderSystem::Of(gameObject().GetEngine())) system->Add(*this);
-}
-
-void SpriteRenderer::OnDisable() {
-  if (auto* system = RenderSystem::Of(gameObject().GetEngine())) system->Remove(*this);
 }
 
 }  // namespace engine

@@ -41,10 +41,6 @@ class SpriteRenderer : public Component {
   void SetSprite(SpriteShape shape, int seed = 1);
   SpriteFacing Facing() const { return _facing; }
 
- protected:
-  void OnEnable() override;
-  void OnDisable() override;
-
  private:
   friend class RenderSystem;
 
@@ -55,7 +51,6 @@ class SpriteRenderer : public Component {
   SpriteFacing _facing = SpriteFacing::Ground;
 
   std::shared_ptr<const Texture> _texture;  // resolved by the render system
-  int _renderSlot = -1;
 };
 
 }  // namespace engine

@@ -3,7 +3,6 @@
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/render/RenderSystem.h"
 
 namespace engine {
 
@@ -20,16 +19,11 @@ void TrailRenderer::Reflect(FieldVisitor& v) {
 void TrailRenderer::OnEnable() {
   // A trail that was switched off does not join its old end to where the object is now.
   _trail.Clear();
-  if (auto* system = RenderSystem::Of(gameObject().GetEngine())) system->Add(*this);
 }
 
 void TrailRenderer::LateUpdate() {
   _trail.Update(Time::DeltaTime());
   if (_emitting) _trail.AddPoint(transform().Position());
-}
-
-void TrailRenderer::OnDisable() {
-  if (auto* system = RenderSystem::Of(gameObject().GetEngine())) system->Remove(*this);
 }
 
 }  // namespace engine

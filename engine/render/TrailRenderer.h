@@ -31,14 +31,12 @@ class TrailRenderer : public Component {
  protected:
   void OnEnable() override;
   void LateUpdate() override;
-  void OnDisable() override;
 
  private:
   friend class RenderSystem;
 
   engine::Trail _trail;  // width, time, colours, minVertexDistance
   bool _emitting = true;
-  int _renderSlot = -1;
 };
 
 }  // namespace engine

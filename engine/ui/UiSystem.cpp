@@ -87,8 +87,7 @@ const std::vector<LaidOutElement>& UiSystem::Layout() {
 std::vector<Canvas*> UiSystem::FindCanvases() const {
   std::vector<Canvas*> canvases;
   if (!Engine::HasCurrent()) return canvases;
-  for (Canvas* canvas : Engine::Current().FindObjectsOfType<Canvas>())
-    if (canvas->Enabled()) canvases.push_back(canvas);
+  for (Canvas* canvas : Engine::Current().Components<Canvas>().Each()) canvases.push_back(canvas);
   return canvases;
 }
 

@@ -16,9 +16,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 Button* FindButton(const std::string& name) {
   if (!Engine::HasCurrent()) return nullptr;
-  for (const auto& go : Engine::Current().Objects())
-    if (go && !go->IsDestroyed() && go->ActiveInHierarchy() && go->Name() == name)
-      if (Button* button = go->GetComponent<Button>()) return button;
+  for (Button* button : Engine::Current().Components<Button>().Each())
+    if (button->gameObject().Name() == name) return button;
   return nullptr;
 }
 

@@ -11,7 +11,7 @@ namespace engine::ui {
 
 class Button;
 
-// The active object named `name` that carries a Button, if any.
+// The enabled Button on an active object named `name`, if any.
 Button* FindButton(const std::string& name);
 // Window pixels of that button's centre as last laid out; none if it is missing or
 // not on screen.

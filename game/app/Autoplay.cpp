@@ -25,7 +25,7 @@ bool Autoplay::ParseMode(const std::string& text, Mode& out) {
 Autoplay::Eyes Autoplay::EyesOn(engine::Engine& engine) {
   Eyes eyes;
   eyes.lightIsRed = [&engine] {
-    auto* light = engine.FindObjectOfType<UI::Traffic::TrafficLights>();
+    auto* light = engine.Components<UI::Traffic::TrafficLights>().First();
     return light && light->ColorType() == UI::Traffic::TrafficLights::ActiveColor::RED;
   };
   eyes.findButton = [](const std::string& name, glm::vec2& at) {

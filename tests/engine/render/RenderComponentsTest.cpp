@@ -117,6 +117,16 @@ TEST_F(RenderComponents, MainCameraIsTheEnabledOneWithTheHighestPriority) {
   EXPECT_EQ(Camera::Main(*engine), nullptr);
 }
 
+TEST_F(RenderComponents, MainCameraIsTheOldestOfEqualPriorityWhateverTheOrderOfEnabling) {
+  GameObject* first = Spawn(R"({"name": "A", "components": [{"type": "Camera", "priority": 2}]})");
+  GameObject* second = Spawn(R"({"name": "B", "components": [{"type": "Camera", "priority": 2}]})");
+  EXPECT_EQ(Camera::Main(*engine), first->GetComponent<Camera>());
+  first->SetActive(false);
+  EXPECT_EQ(Camera::Main(*engine), second->GetComponent<Camera>());
+  first->SetActive(true);
+  EXPECT_EQ(Camera::Main(*engine), first->GetComponent<Camera>()) << "coming back does not make it younger";
+}
+
 TEST_F(RenderComponents, ParticlesFlyFromWhereTheObjectIsAlongItsTurnedCone) {
   GameObject* go = Spawn(R"({"name": "Fx", "transform": {"position": [3, 1, 5], "rotation": [0, 90, 0]},
       "components": [{"type": "ParticleSystem", "count": 12, "direction": [0, 0, 1], "spread": 5,
