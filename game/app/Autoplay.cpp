@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTesting.h"
 #include "game/core/EventPayload.h"
 #include "game/light/TrafficLights.h"
@@ -33,6 +34,9 @@ Autoplay::Eyes Autoplay::EyesOn(engine::Engine& engine) {
     if (!button || !button->IsActiveAndEnabled()) return false;
     auto centre = engine::ui::ButtonCenter(name);
     if (!centre) return false;
+    // A screen's hidden button is scaled to nothing: there, but not to be seen.
+    auto* rect = button->gameObject().GetComponent<engine::ui::RectTransform>();
+    if (!rect || !rect->ContainsScreenPoint(*centre)) return false;
     at = *centre;
     return true;
   };
@@ -129,7 +133,11 @@ void Autoplay::EndFrame(float dt) {
   }
   switch (_phase) {
     case Phase::WaitingForStart:
-      if (!_canStart) break;
+      // After the last authored level a screen says the campaign is done; go on from it.
+      if (!_canStart) {
+        if (ClickButton("PlayOnButton")) _phase = Phase::Tapping;
+        break;
+      }
       if (_mode == Mode::Human) {
         // A look at the screen before the tap.
         if (_readTime <= 0) _readTime = Uniform(0.6f, 1.6f) - 0.4f * _skill;

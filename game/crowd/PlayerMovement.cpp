@@ -4,6 +4,8 @@
 #include <glm/vec3.hpp>
 #include <spdlog/spdlog.h>
 
+#include <utility>
+
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -88,7 +90,12 @@ void PlayerMovement::OnPause(const EventPayload* payload) {
   _isPause = !*canMove;
 }
 
-void PlayerMovement::OnGameplayStart(const EventPayload*) { _isGameplayStart = true; }
+void PlayerMovement::OnGameplayStart(const EventPayload*) {
+  _isGameplayStart = true;
+  // A press held on the start screen starts play and runs the crowd at once; its
+  // down edge may have come before play, so the first frame of play takes it up.
+  _isPressCarried = true;
+}
 
 void PlayerMovement::ResetParameters() {
   _currentDelayTime = 0.0f;
@@ -114,7 +121,8 @@ void PlayerMovement::Update() {
   if (_state == State::Death || _state == State::Waiting) return;
 
   // The frame the pointer goes down is also a held frame: the delay counts from it.
-  if (engine::Input::PointerDown()) RaiseFingerOnScreen(true);
+  const bool carried = std::exchange(_isPressCarried, false);
+  if (engine::Input::PointerDown() || (carried && engine::Input::PointerHeld())) RaiseFingerOnScreen(true);
   if (engine::Input::PointerHeld()) MovementDelayTimer();
   if (engine::Input::PointerUp()) {
     RaiseFingerOnScreen(false);

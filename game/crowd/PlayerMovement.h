@@ -73,6 +73,7 @@ class PlayerMovement : public engine::Component {
   bool _isCanMoveToFinish = false;
   bool _isPause = false;                        // the settings panel is open
   bool _isGameplayStart = false;                // set once per level, never cleared
+  bool _isPressCarried = false;                 // play began under a press already down
 };
 
 }  // namespace Player

@@ -63,6 +63,14 @@ int32_t SaveManager::GetInt(SaveKey key, int32_t defaultValue) const {
   return Read(*saver, KeyText(key), defaultValue, [](auto& s, auto& k) { return s.GetInt(k); });
 }
 
+void SaveManager::SetInt(SaveKey key, int32_t level, int32_t value) {
+  saver->SetValue(SaveKeyName(key, level), NumberText(value));
+}
+
+int32_t SaveManager::GetInt(SaveKey key, int32_t level, int32_t defaultValue) const {
+  return Read(*saver, SaveKeyName(key, level), defaultValue, [](auto& s, auto& k) { return s.GetInt(k); });
+}
+
 void SaveManager::SetInt64(SaveKey key, int64_t value) { saver->SetValue(KeyText(key), NumberText(value)); }
 
 int64_t SaveManager::GetInt64(SaveKey key, int32_t defaultValue) const {

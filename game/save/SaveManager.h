@@ -40,6 +40,10 @@ public:
   void SetBool(SaveKey key, bool value);  // stored as "True" or "False"
   bool GetBool(SaveKey key, bool defaultValue) const;
 
+  // A per-level entry (SaveKeyName(key, level)), same rules.
+  void SetInt(SaveKey key, int32_t level, int32_t value);
+  int32_t GetInt(SaveKey key, int32_t level, int32_t defaultValue) const;
+
   // The same pair with the key given as its text.
   void SetBool(const std::string& key, bool value);
   bool GetBool(const std::string& key, bool defaultValue) const;

@@ -2,7 +2,9 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/ui/ScreensShowcase.h"
+#include "game/ui/UICampaignScreen.h"
 #include "game/ui/UIController.h"
+#include "game/ui/UIFirstLevelHints.h"
 #include "game/ui/UIIcons.h"
 #include "game/ui/UIPulse.h"
 
@@ -14,6 +16,8 @@ void RegisterScreenComponents(engine::ComponentRegistry& registry) {
   registry.Register<UI::UISettingsScreen>();
   registry.Register<UI::UIShopScreen>();
   registry.Register<UI::UIController>();
+  registry.Register<UI::UIFirstLevelHints>();
+  registry.Register<UI::UICampaignScreen>();
   registry.Register<UI::UIIcon>();
   registry.Register<UI::UIPulse>();
   registry.Register<UI::ScreensShowcase>();

@@ -1,7 +1,10 @@
 #include "game/ui/UIFirstScreen.h"
 
 #include "engine/core/FieldVisitor.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/UiSystem.h"
 #include "game/core/EventManager.h"
 #include "game/ui/UISupport.h"
 
@@ -33,12 +36,14 @@ void UIFirstScreen::Initialize() {
 
 void UIFirstScreen::Show() {
   UIBase::Show();
+  _isShown = true;
   if (auto* holder = _tapToPlyHolder.Get()) ScaleIn(*holder);
   if (auto* holder = _coinHolder.Get()) ScaleIn(*holder);
 }
 
 void UIFirstScreen::Hide() {
   UIBase::Hide();
+  _isShown = false;
   if (auto* holder = _tapToPlyHolder.Get()) SnapOut(*holder);
   if (auto* holder = _coinHolder.Get()) SnapOut(*holder);
 }
@@ -48,6 +53,21 @@ void UIFirstScreen::OnStartGame() {
   if (auto* button = _startGame.Get()) button->gameObject().SetActive(false);
   // The controller switches the screens and the level logic starts play, in their handlers.
   EventManager::TriggerEvent(CustomEventType::OnGameplayStart);
+}
+
+void UIFirstScreen::Update() {
+  // Only while the screen is up: once play runs, Space is the crowd's alone.
+  if (_isShown && _isCanStartGame && IsStartPressHeld()) OnStartGame();
+}
+
+bool UIFirstScreen::IsStartPressHeld() const {
+  engine::ui::Button* start = _startGame.Get();
+  if (!start || !start->IsActiveAndEnabled()) return false;
+  if (engine::Input::KeyHeld(engine::Key::Space)) return true;
+  if (!engine::Input::ScreenPointerHeld() || !engine::Engine::HasCurrent()) return false;
+  // The press began on this control: one on the shop or the settings button is theirs.
+  auto* ui = engine::Engine::Current().GetSubsystem<engine::ui::UiSystem>();
+  return ui && ui->PressedButton() == start;
 }
 
 void UIFirstScreen::OnCoinChange(const EventPayload*) {

@@ -1,8 +1,11 @@
 #pragma once
 // The start screen, up while the level waits: the tap-to-play control, the coin
-// balance and the level caption. A tap starts the level only once the settings
-// panel has let go of it (the first "canMove" true, a second after the load) and
-// while the panel is closed.
+// balance and the level caption. A press on the control (or Space) starts the level
+// the moment it goes down, and the crowd runs while it stays down: nobody has to let
+// go and press again. A quick tap starts it just the same. Starting waits until the
+// settings panel has let go of the level (the first "canMove" true, a second after
+// the load) and while the panel is closed; a press held through that wait starts the
+// level when it ends.
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -24,6 +27,9 @@ class UIFirstScreen : public UIBase {
   // Click handler of _startGame: raises OnGameplayStart and removes the control for
   // the rest of the level, if starting is allowed.
   void OnStartGame();
+  // Whether a press is down on the start control now (or Space, which presses no
+  // button), the press that starts the level without waiting for its release.
+  bool IsStartPressHeld() const;
   // Listeners of OnCoinChange (payload ignored) and OnSettings ("canMove").
   void OnCoinChange(const EventPayload* payload);
   void OnSettings(const EventPayload* payload);
@@ -32,6 +38,7 @@ class UIFirstScreen : public UIBase {
 
  protected:
   void OnEnable() override;
+  void Update() override;  // a held press starts the level
   void OnDisable() override;
 
  private:
@@ -40,6 +47,7 @@ class UIFirstScreen : public UIBase {
   engine::Ref<engine::ui::RectTransform> _coinHolder;      // the coin display group
   engine::Ref<engine::ui::Text> _coinValueText;            // the coin balance
   bool _isCanStartGame = false;                            // follows each OnSettings
+  bool _isShown = false;                                   // between Show and Hide
 };
 
 }  // namespace UI

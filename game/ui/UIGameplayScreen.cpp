@@ -2,7 +2,13 @@
 
 #include <string>
 
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/Engine.h"
 #include "engine/core/FieldVisitor.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "game/core/EventManager.h"
 #include "game/core/PlayersController.h"
 #include "game/ui/UISupport.h"
@@ -13,7 +19,25 @@ void UIGameplayScreen::Reflect(engine::FieldVisitor& v) {
   UIBase::Reflect(v);
   v("_coinText", _coinText)("_coinHolder", _coinHolder)("_trafficLightHolder", _trafficLightHolder)(
       "_timerHolder", _timerHolder)("_timerText", _timerText)("_playerQuantityText", _playerQuantityText)(
-      "_playerQuantityHolder", _playerQuantityHolder);
+      "_playerQuantityHolder", _playerQuantityHolder)("_progressHolder", _progressHolder)("_progressFill",
+                                                                                           _progressFill);
+}
+
+void UIGameplayScreen::Update() {
+  // The course runs along +Z from the level's start point to its end at the finish.
+  if (!_level.IsAlive()) _level.Reset(gameObject().GetEngine().FindObjectOfType<Level>());
+  Level* level = _level.Get();
+  PlayersController* players = PlayersController::Instance();
+  if (!level || !level->StartPoint() || !level->EndPoint() || !players) return;
+  const float start = level->StartPoint()->Position().z;
+  const float length = level->EndPoint()->Position().z - start;
+  if (length <= 0.f) return;
+  float leader = -std::numeric_limits<float>::infinity();
+  for (engine::GameObject* member : players->Live()) leader = std::max(leader, member->transform().Position().z);
+  // An emptied crowd leaves the bar where the last leader fell.
+  if (leader == -std::numeric_limits<float>::infinity()) return;
+  _progress = std::clamp((leader - start) / length, 0.f, 1.f);
+  if (auto* fill = _progressFill.Get()) fill->SetFillAmount(_progress);
 }
 
 void UIGameplayScreen::OnEnable() {
@@ -44,6 +68,7 @@ void UIGameplayScreen::Show() {
   if (auto* holder = _coinHolder.Get()) ScaleIn(*holder, true);
   if (auto* holder = _timerHolder.Get()) ScaleIn(*holder, true);
   if (auto* holder = _trafficLightHolder.Get()) ScaleIn(*holder, true);
+  if (auto* holder = _progressHolder.Get()) ScaleIn(*holder, true);
 }
 
 void UIGameplayScreen::Hide() {
@@ -51,6 +76,7 @@ void UIGameplayScreen::Hide() {
   if (auto* holder = _coinHolder.Get()) SnapOut(*holder);
   if (auto* holder = _trafficLightHolder.Get()) SnapOut(*holder);
   if (auto* holder = _timerHolder.Get()) SnapOut(*holder);
+  if (auto* holder = _progressHolder.Get()) SnapOut(*holder);
 }
 
 void UIGameplayScreen::OnTimerChange(const EventPayload* payload) {

@@ -193,6 +193,52 @@ float Walker(vec2 p) {
   return Union(Union(head, torso), Union(arms, legs));
 }
 
+float Flag(vec2 p) {
+  float pole = Segment(p, {-0.52f, -0.86f}, {-0.52f, 0.8f}, 0.07f);
+  float cloth = Polygon(p, {{-0.46f, 0.8f}, {0.66f, 0.52f}, {-0.46f, 0.2f}}) - 0.04f;
+  return Union(pole, cloth);
+}
+
+// A hand whose forefinger presses on a spot, with a ring where it presses: "hold here".
+float Press(vec2 p) {
+  float finger = Segment(p, {-0.08f, -0.1f}, {-0.08f, 0.52f}, 0.12f);
+  float palm = Box(p, {0.1f, -0.5f}, {0.36f, 0.34f}, 0.2f);
+  float knuckles = Union(Circle(p, {0.18f, -0.12f}, 0.13f), Circle(p, {0.4f, -0.2f}, 0.12f));
+  float thumb = Segment(p, {-0.2f, -0.52f}, {-0.5f, -0.2f}, 0.1f);
+  float hand = Union(Union(finger, palm), Union(knuckles, thumb));
+  float ring = Cut(Ring(p, {-0.08f, 0.58f}, 0.3f, 0.05f), Circle(p, {-0.08f, 0.2f}, 0.3f));
+  return Union(hand, ring);
+}
+
+float Check(vec2 p) {
+  return Union(Segment(p, {-0.58f, 0.02f}, {-0.18f, -0.4f}, 0.14f), Segment(p, {-0.18f, -0.4f}, {0.6f, 0.46f}, 0.14f));
+}
+
+// The hats of the shop, as the crowd wears them.
+float Cap(vec2 p) {
+  float dome = Cut(Circle(p, {-0.1f, -0.18f}, 0.56f), Box(p, {0.f, -1.f}, {1.f, 0.82f}));
+  float brim = Box(p, {0.34f, -0.26f}, {0.52f, 0.09f}, 0.06f);
+  return Union(dome, brim);
+}
+
+float Crown(vec2 p) {
+  float band = Polygon(p, {{-0.72f, -0.48f}, {0.72f, -0.48f}, {0.72f, 0.42f}, {0.36f, 0.02f}, {0.f, 0.56f},
+                           {-0.36f, 0.02f}, {-0.72f, 0.42f}}) - 0.04f;
+  float jewels = Union(Circle(p, {-0.72f, 0.5f}, 0.1f), Union(Circle(p, {0.f, 0.64f}, 0.1f), Circle(p, {0.72f, 0.5f}, 0.1f)));
+  return Union(band, jewels);
+}
+
+float TopHat(vec2 p) {
+  float crown = Box(p, {0.f, 0.16f}, {0.4f, 0.5f}, 0.05f);
+  float brim = Box(p, {0.f, -0.42f}, {0.74f, 0.09f}, 0.08f);
+  return Union(crown, brim);
+}
+
+float Party(vec2 p) {
+  float cone = Polygon(p, {{0.f, 0.62f}, {0.5f, -0.74f}, {-0.5f, -0.74f}}) - 0.04f;
+  return Union(cone, Circle(p, {0.f, 0.68f}, 0.16f));
+}
+
 // A glow along the edges of the whole picture, clear in the middle: stretched over the
 // screen it frames the view.
 float VignetteAlpha(vec2 uv) {
@@ -210,7 +256,7 @@ struct Entry {
 constexpr int kSmall = 128;
 constexpr int kLarge = 256;
 
-const std::array<Entry, 15> kIcons{{
+const std::array<Entry, 22> kIcons{{
     {"SoundOn", SoundOn, kSmall},
     {"SoundOff", SoundOff, kSmall},
     {"VibrationOn", VibrationOn, kSmall},
@@ -225,6 +271,13 @@ const std::array<Entry, 15> kIcons{{
     {"Play", Play, kSmall},
     {"Hand", Hand, kSmall},
     {"Walker", Walker, kSmall},
+    {"Flag", Flag, kSmall},
+    {"Press", Press, kSmall},
+    {"Check", Check, kSmall},
+    {"Cap", Cap, kSmall},
+    {"Crown", Crown, kSmall},
+    {"TopHat", TopHat, kSmall},
+    {"Party", Party, kSmall},
     {"Vignette", nullptr, 64},
 }};
 

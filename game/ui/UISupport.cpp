@@ -1,6 +1,10 @@
 #include "game/ui/UISupport.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/core/Core.h"
 #include "game/save/SaveManager.h"
 #include "game/services/AudioManager.h"
@@ -21,6 +25,16 @@ void SetGameTimeScale(float value) {
     core->SetTimeScale(value);
   else
     engine::Time::SetTimeScale(value);
+}
+
+void SetDimmed(engine::Transform& group, bool dimmed) {
+  const float alpha = dimmed ? DimmedAlpha : 1.f;
+  for (engine::Transform* child : group.Children()) {
+    engine::GameObject& go = child->gameObject();
+    if (auto* image = go.GetComponent<engine::ui::Image>()) image->SetAlpha(alpha);
+    if (auto* text = go.GetComponent<engine::ui::Text>()) text->SetAlpha(alpha);
+    SetDimmed(*child, dimmed);
+  }
 }
 
 }  // namespace UI

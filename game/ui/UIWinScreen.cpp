@@ -8,13 +8,53 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "game/core/EventManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Resources.h"
 #include "game/core/LevelController.h"
+#include "game/core/LevelLogic.h"
+#include "game/core/LevelStaticData.h"
 #include "game/save/SaveManager.h"
 #include "game/ui/UISupport.h"
 
 namespace UI {
 
 namespace {
+constexpr glm::vec4 kStarEarned{1.f, 0.8f, 0.22f, 1.f};
+constexpr glm::vec4 kStarMissing{0.16f, 0.15f, 0.22f, 0.8f};
+
+void ShowStars(const std::vector<engine::Ref<engine::ui::Image>>& stars, int32_t count) {
+  for (size_t i = 0; i < stars.size(); ++i)
+    if (auto* star = stars[i].Get()) star->SetColor(static_cast<int32_t>(i) < count ? kStarEarned : kStarMissing);
+}
+
+std::string OutOf(int32_t survivors, int32_t setOff) {
+  return std::to_string(survivors) + " / " + std::to_string(setOff);
+}
+
+// The level this attempt built (after the authored ones, a random earlier one), whose
+// data and record the win belongs to; without a level logic (a screens-only scene),
+// the stored level number's.
+struct Built {
+  int32_t level = 1;
+  LevelStaticData data;  // its defaults when the level has none
+};
+
+Built BuiltLevel() {
+  Built built;
+  if (!engine::Engine::HasCurrent()) return built;
+  engine::Engine& engine = engine::Engine::Current();
+  if (auto* logic = engine.FindObjectOfType<LevelLogic>(); logic && logic->LevelData()) {
+    built.level = logic->LevelIndex();
+    built.data = *logic->LevelData();
+    return built;
+  }
+  if (LevelController* levels = LevelController::Instance()) built.level = levels->CurrentLevel();
+  if (auto data = engine.Resources().TryLoad<LevelStaticData>(LevelLogic::StaticDataLevelPath +
+                                                              std::to_string(built.level)))
+    built.data = *data;
+  return built;
+}
+
 // Coins are a 32-bit balance: a sum past its ends stays at the end rather than wrapping.
 int32_t ClampCoins(int64_t value) {
   return static_cast<int32_t>(
@@ -27,22 +67,30 @@ void UIWinScreen::Reflect(engine::FieldVisitor& v) {
   v("_coinHolder", _coinHolder)("_coinValueText", _coinValueText)("_nextButton", _nextButton)("_winImage", _winImage)(
       "_glow", _glow)("_coinWinHolder", _coinWinHolder)("_coinWinText", _coinWinText)("_imageBackground",
                                                                                       _imageBackground);
+  v("_stars", _stars)("_survivorsHolder", _survivorsHolder)("_survivorsText", _survivorsText)("_bestHolder",
+                                                                                              _bestHolder);
+  v("_bestLabel", _bestLabel)("_bestStars", _bestStars)("_bestText", _bestText)("_campaignScreen", _campaignScreen);
 }
 
 void UIWinScreen::OnEnable() {
   EventManager::AddListener(CustomEventType::OnWin, this, &UIWinScreen::OnWin);
   EventManager::AddListener(CustomEventType::OnCoinChange, this, &UIWinScreen::OnCoinChange);
+  EventManager::AddListener(CustomEventType::OnPlayerChange, this, &UIWinScreen::OnPlayerChange);
+  EventManager::AddListener(CustomEventType::OnGameplayStart, this, &UIWinScreen::OnGameplayStart);
 }
 
 void UIWinScreen::OnDisable() {
   EventManager::RemoveListener(CustomEventType::OnWin, this, &UIWinScreen::OnWin);
   EventManager::RemoveListener(CustomEventType::OnCoinChange, this, &UIWinScreen::OnCoinChange);
+  EventManager::RemoveListener(CustomEventType::OnPlayerChange, this, &UIWinScreen::OnPlayerChange);
+  EventManager::RemoveListener(CustomEventType::OnGameplayStart, this, &UIWinScreen::OnGameplayStart);
 }
 
 void UIWinScreen::Initialize() {
   UIBase::Initialize();
   if (auto* text = _coinValueText.Get()) text->SetText(CoinBalanceText());
   if (auto* button = _nextButton.Get()) button->onClick.Add(this, &UIWinScreen::OnNextButtonClick);
+  if (auto* campaign = _campaignScreen.Get()) campaign->Initialize();
 }
 
 void UIWinScreen::Show() {
@@ -52,6 +100,11 @@ void UIWinScreen::Show() {
   if (auto* image = _winImage.Get()) ScaleIn(*image, true);
   if (auto* holder = _coinHolder.Get()) ScaleIn(*holder, true);
   if (auto* holder = _coinWinHolder.Get()) ScaleIn(*holder, true);
+  if (auto* holder = _survivorsHolder.Get()) ScaleIn(*holder, true);
+  if (auto* holder = _bestHolder.Get()) ScaleIn(*holder, true);
+  // The stars land one after another.
+  for (size_t i = 0; i < _stars.size(); ++i)
+    if (auto* star = _stars[i].Get()) ScaleIn(*star, true)->SetDelay(0.15f * static_cast<float>(i + 1));
   if (auto* glow = _glow.Get()) {
     if (auto* image = glow->gameObject().GetComponent<engine::ui::Image>()) Fade(*image, 1.f, _durationAnim);
     // Half a turn every 10 s, each repetition adding the same half turn: a steady spin.
@@ -76,6 +129,10 @@ void UIWinScreen::Hide() {
   if (auto* glow = _glow.Get())
     if (auto* image = glow->gameObject().GetComponent<engine::ui::Image>()) Fade(*image, 0.f, 0.f);
   if (auto* holder = _coinWinHolder.Get()) ScaleTo(holder->transform(), 0.f, 0.f, _animType);
+  if (auto* holder = _survivorsHolder.Get()) SnapOut(*holder);
+  if (auto* holder = _bestHolder.Get()) SnapOut(*holder);
+  for (const auto& ref : _stars)
+    if (auto* star = ref.Get()) SnapOut(*star);
   if (auto* image = _imageBackground.Get()) Fade(*image, 0.f, 0.f);
 }
 
@@ -83,8 +140,39 @@ void UIWinScreen::OnWin(const EventPayload* payload) {
   const int32_t survivors = payload ? payload->GetInt("playerValue") : 0;
   const int32_t reward = ClampCoins(int64_t{survivors} * CoinsPerSurvivor);
   if (auto* text = _coinWinText.Get()) text->SetText("+" + std::to_string(reward));
+  // The record first: the reward's save keeps both.
+  RateWin(survivors);
   SaveCoin(reward);
   EventManager::TriggerEvent(CustomEventType::OnCoinChange);
+}
+
+void UIWinScreen::RateWin(int32_t survivors) {
+  const Built built = BuiltLevel();
+  const int32_t level = built.level;
+  const LevelStaticData& rule = built.data;
+  _result = {StarsFor(survivors, _setOff, rule.twoStarShare, rule.threeStarShare), survivors};
+
+  const std::optional<LevelRecord> before = ReadBestRecord(level);
+  _isNewBest = before && _result.Beats(*before);
+  const bool keep = !before || _isNewBest;
+  if (keep) WriteBestRecord(level, _result);
+  const LevelRecord best = keep ? _result : *before;
+
+  ShowStars(_stars, _result.stars);
+  if (auto* text = _survivorsText.Get()) text->SetText(OutOf(survivors, _setOff));
+  if (auto* label = _bestLabel.Get()) label->SetText(_isNewBest ? "New best!" : "BEST");
+  ShowStars(_bestStars, best.stars);
+  if (auto* text = _bestText.Get()) text->SetText(std::to_string(best.survivors));
+}
+
+void UIWinScreen::OnPlayerChange(const EventPayload* payload) {
+  if (payload) _crowd = payload->GetInt("quantyti");
+}
+
+void UIWinScreen::OnGameplayStart(const EventPayload*) {
+  if (_isStarted) return;
+  _isStarted = true;
+  _setOff = _crowd;
 }
 
 void UIWinScreen::SaveCoin(int32_t value) {
@@ -100,7 +188,16 @@ void UIWinScreen::OnCoinChange(const EventPayload*) {
 
 void UIWinScreen::OnNextButtonClick() {
   PlayUISound("button");
-  if (LevelController* levels = LevelController::Instance()) levels->NextLevel();
+  LevelController* levels = LevelController::Instance();
+  // Once, as the last authored level is left behind: a run told to play one level
+  // never leaves the campaign.
+  if (auto* campaign = _campaignScreen.Get();
+      campaign && levels && !LevelController::ForcedLevel && levels->CurrentLevel() == levels->NumberLevels()) {
+    Hide();
+    campaign->Show();
+    return;
+  }
+  if (levels) levels->NextLevel();
   engine::SceneManagement::LoadScene(engine::SceneManagement::ActiveSceneName());
 }
 

@@ -52,6 +52,30 @@ TEST_F(PlayerMovementTest, NothingMovesOrIsRaisedBeforeGameplayStarts) {
   EXPECT_TRUE(fingers->raises.empty());
 }
 
+TEST_F(PlayerMovementTest, APressAlreadyHeldWhenPlayBeginsRunsTheCrowdAtOnce) {
+  // The start screen starts play under a press that stays down: the member takes it
+  // up on the first frame of play, tells the light a finger is down, and runs.
+  auto* member = Member(0.1f);
+  input.PressPointer();
+  Frames(10);
+  ASSERT_TRUE(fingers->raises.empty());
+  StartGameplay();
+  int held = 0;
+  while (member->PlayerState() != State::Move && held < 60) {
+    Frames(1, kExactFrame);
+    ++held;
+  }
+  EXPECT_EQ(held, 7) << "the delay counts from the first frame of play";
+  EXPECT_EQ(fingers->raises, (std::vector<bool>{true}));
+  EXPECT_GT(ReleaseUntilIdle(member), 0);
+  EXPECT_EQ(fingers->raises, (std::vector<bool>{true, false}));
+
+  // Later presses are read by their edges only: no second raise without a new press.
+  fingers->raises.clear();
+  Frames(5);
+  EXPECT_TRUE(fingers->raises.empty());
+}
+
 TEST_F(PlayerMovementTest, EachMemberStartsAfterItsOwnDelayFacingTheFinish) {
   auto* slow = Member(0.4f);
   auto* quick = Member(0.1f);

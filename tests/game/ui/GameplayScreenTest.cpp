@@ -9,7 +9,7 @@ class GameplayScreen : public ScreensTest {
   void SetUp() override {
     LoadLevel(4);
     WaitForRelease();
-    ASSERT_TRUE(Click("StartButton"));
+    ASSERT_TRUE(TapStart());
     Seconds(0.6f);  // the gameplay screen has grown in
   }
 };

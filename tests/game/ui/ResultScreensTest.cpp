@@ -13,7 +13,7 @@ class ResultScreens : public ScreensTest {
   void SetUp() override {
     Save().SetInt(SaveKey::CoinValue, 120);
     WaitForRelease();
-    ASSERT_TRUE(Click("StartButton"));
+    ASSERT_TRUE(TapStart());
     Seconds(0.5f);
   }
   ResultScreens() { LoadLevel(); }

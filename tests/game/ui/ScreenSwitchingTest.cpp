@@ -45,7 +45,7 @@ class ScreenSwitching : public ScreensTest {
   }
   void Start() {
     WaitForRelease();
-    ASSERT_TRUE(Click("StartButton"));
+    ASSERT_TRUE(TapStart());
     Seconds(1.f);
   }
 };
@@ -150,7 +150,7 @@ TEST_P(ScreenLayout, EveryPhaseKeepsItsGroupsInsideTheWindowAndApart) {
   ExpectClearLayout({"SettingsScreen/SettingsButton", "FirstScreen/CoinHolder", "GameplayScreen/CrowdCounter",
                      "FirstScreen/LevelCaption", "ShopScreen/BuyButton", "FirstScreen/TapToPlay/Prompt",
                      "FirstScreen/TapToPlay/Hint"});
-  ASSERT_TRUE(Click("StartButton"));
+  ASSERT_TRUE(TapStart());
   Seconds(1.f);
   ExpectClearLayout({"SettingsScreen/SettingsButton", "GameplayScreen/CoinHolder", "GameplayScreen/CrowdCounter",
                      "GameplayScreen/LevelCaption", "GameplayScreen/TimerHolder", "GameplayScreen/TrafficLightHolder"});
@@ -160,7 +160,7 @@ TEST_P(ScreenLayout, EveryPhaseKeepsItsGroupsInsideTheWindowAndApart) {
                      "LoseScreen/LoseImage", "LoseScreen/RetryButton"});
   LoadLevel();
   Seconds(1.2f);
-  ASSERT_TRUE(Click("StartButton"));
+  ASSERT_TRUE(TapStart());
   Raise(CustomEventType::OnWin, {{"playerValue", int32_t{5}}});
   Seconds(1.f);
   ExpectClearLayout({"SettingsScreen/SettingsButton", "WinScreen/CoinHolder", "WinScreen/LevelCaption",

@@ -9,6 +9,7 @@
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiTesting.h"
 #include "game/core/Core.h"
+#include "game/core/Level.h"
 #include "game/core/LevelController.h"
 #include "game/services/AudioManager.h"
 #include "game/services/ServicesRegistration.h"
@@ -65,6 +66,7 @@ ScreensTest::ScreensTest() {
   r.Register<LevelController>();
   r.Register<PlayersController>();
   r.Register<LevelStandIn>();
+  r.Register<::Level>();
 
   // This test's files first (the scene, the sounds, a plain light), then the game's content.
   engine->Resources().SetRoots({content.Path(), STAMPEDE_SOURCE_CONTENT_DIR});
@@ -104,6 +106,9 @@ void ScreensTest::LoadLevel(int startingCrowd, int price) {
     {"name": "Systems", "components": [{"type": "EventManager"}, {"type": "LevelController"},
       {"type": "PlayersController"}, {"type": "LevelStandIn", "startingCrowd": )" +
                                          std::to_string(startingCrowd) + R"(}]},
+    {"name": "Course", "components": [{"type": "Level", "_startPoint": {"ref": "Start"}, "_endPoint": {"ref": "End"}}],
+     "children": [{"name": "Start", "transform": {"position": [0, 0, 10]}},
+                  {"name": "End", "transform": {"position": [0, 0, 110]}}]},
     {"prefab": "Prefabs/UI/Screens")" + overrides +
                                          R"(}
   ]})");
@@ -115,6 +120,14 @@ void ScreensTest::LoadLevel(int startingCrowd, int price) {
 void ScreensTest::Seconds(float seconds) { Frames(static_cast<int>(std::ceil(seconds * 60.f - 1e-3f))); }
 
 bool ScreensTest::Click(const std::string& button) { return engine::ui::ClickButton(button); }
+
+bool ScreensTest::TapStart() {
+  const auto at = engine::ui::ButtonCenter("StartButton");
+  if (!at) return false;
+  const int before = Raised(CustomEventType::OnGameplayStart);
+  engine::ui::TapAt(*at);
+  return Raised(CustomEventType::OnGameplayStart) > before;
+}
 
 engine::GameObject& ScreensTest::At(const std::string& path) {
   engine::GameObject* root = engine->Find("Screens");

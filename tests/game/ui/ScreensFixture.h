@@ -3,7 +3,8 @@
 // Screens), headless at the reference size 1080x1920, with the managers the screens
 // talk to and a small stand-in for the level logic: it freezes the level on its first
 // frame, spawns the starting crowd, adds a member on each purchase and resumes play
-// when it starts, as the real one does. Tests act through the buttons, by name.
+// when it starts, as the real one does; and a course of 100 units from z 10 to z 110.
+// Tests act through the buttons, by name.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -62,6 +63,9 @@ class ScreensTest : public testing_support::EngineTest {
   // Past the settings panel's release a second after the load: the start is allowed.
   void WaitForRelease() { Seconds(1.2f); }
   bool Click(const std::string& button);
+  // A quick tap on the start control (pressed one frame, released the next); true
+  // when it started the level. The press itself starts it, so no click follows.
+  bool TapStart();
 
   // An object of the screens by its path below the template's root ("WinScreen/Glow").
   engine::GameObject& At(const std::string& path);

@@ -89,7 +89,7 @@ TEST_F(SettingsPanel, StoredSwitchesAreShownOnTheNextLoad) {
 }
 
 TEST_F(SettingsPanel, OpeningDuringPlayPausesTheGameAndClosingResumesIt) {
-  ASSERT_TRUE(Click("StartButton"));
+  ASSERT_TRUE(TapStart());
   Seconds(0.6f);
   Open();
   EXPECT_FALSE(LastCanMove());
@@ -121,7 +121,7 @@ TEST_F(SettingsPanel, LosingFocusDuringPlayOpensThePanelButNotBeforePlayOrTwice)
   engine->SendApplicationPause(true);
   engine->SendApplicationPause(false);
   EXPECT_EQ(Raised(CustomEventType::OnSettings), 1) << "only the release; the start screen is not play";
-  ASSERT_TRUE(Click("StartButton"));
+  ASSERT_TRUE(TapStart());
   engine->SendApplicationPause(true);
   EXPECT_FALSE(LastCanMove());
   EXPECT_EQ(engine::Time::TimeScale(), 0.f);
@@ -154,7 +154,7 @@ TEST_F(SettingsPanelEarly, AReleaseWhileThePanelStillGrowsLeavesItClosed) {
   EXPECT_EQ(Raised(CustomEventType::OnSettings), 2);
   EXPECT_EQ(Scale("SettingsScreen/Panel"), 0.f) << "the growing panel does not come back";
   EXPECT_NEAR(Scale("SettingsScreen/SettingsButton"), 1.f, 0.01f);
-  EXPECT_TRUE(Click("StartButton"));
+  EXPECT_TRUE(TapStart());
   EXPECT_EQ(Raised(CustomEventType::OnGameplayStart), 1);
 }
 
@@ -223,7 +223,7 @@ TEST_F(Shop, AStartFromTheBuyButtonLeavesTheTapControlAndHidesItAll) {
   EXPECT_EQ(Scale("FirstScreen/TapToPlay"), 0.f);
   EXPECT_EQ(Scale("ShopScreen/BuyButton"), 0.f);
   // The control is left, but hidden with its screen it takes no tap.
-  EXPECT_FALSE(Click("StartButton"));
+  EXPECT_FALSE(TapStart());
   EXPECT_EQ(Raised(CustomEventType::OnGameplayStart), 1);
 }
 

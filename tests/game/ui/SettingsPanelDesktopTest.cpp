@@ -11,7 +11,7 @@ class SettingsPanelDesktop : public ScreensTest {
   void SetUp() override {
     LoadLevel();
     WaitForRelease();
-    ASSERT_TRUE(Click("StartButton"));
+    ASSERT_TRUE(TapStart());
     Seconds(0.5f);
   }
   void Open() {
@@ -38,7 +38,7 @@ TEST_F(SettingsPanelDesktop, RestartLoadsTheLevelAgainFromItsStart) {
   EXPECT_FALSE(engine->QuitRequested());
   // The fresh level waits for its start as any new attempt does.
   WaitForRelease();
-  EXPECT_TRUE(Click("StartButton"));
+  EXPECT_TRUE(TapStart());
   EXPECT_EQ(Raised(CustomEventType::OnGameplayStart), 2);
 }
 

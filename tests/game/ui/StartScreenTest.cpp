@@ -1,3 +1,4 @@
+#include "engine/input/InputSystem.h"
 #include "engine/ui/UiTesting.h"
 #include "game/core/Core.h"
 #include "tests/game/ui/ScreensFixture.h"
@@ -15,19 +16,61 @@ class StartScreen : public ScreensTest {
 TEST_F(StartScreen, ATapInTheFirstSecondDoesNothingAndOneAfterTheReleaseStarts) {
   Frames(30);
   EXPECT_EQ(engine::Time::TimeScale(), 0.f) << "the level waits frozen";
-  EXPECT_TRUE(Click("StartButton")) << "the tap lands, but starting is not allowed yet";
-  EXPECT_EQ(Raised(CustomEventType::OnGameplayStart), 0);
+  EXPECT_FALSE(TapStart()) << "the tap lands, but starting is not allowed yet";
   EXPECT_TRUE(StartButtonActive());
 
   Seconds(0.7f);  // past one second of real time since the first frame
   EXPECT_EQ(engine::Time::TimeScale(), 1.f) << "the panel's first close lets the level go";
   ASSERT_EQ(Raised(CustomEventType::OnSettings), 1);
-  EXPECT_TRUE(Click("StartButton"));
+  EXPECT_TRUE(TapStart());
   EXPECT_EQ(Raised(CustomEventType::OnGameplayStart), 1);
   EXPECT_FALSE(StartButtonActive()) << "the control is gone for the rest of the level";
-  EXPECT_FALSE(Click("StartButton"));
+  EXPECT_FALSE(TapStart());
   EXPECT_EQ(Raised(CustomEventType::OnGameplayStart), 1);
 }
+
+// How a press on the start screen starts the level: at once when it goes down, or,
+// if it went down before starting was allowed, the moment it is allowed, as long as
+// it is still held; a press that began on the shop's button or the settings button
+// is theirs.
+struct HeldPress {
+  const char* name;
+  const char* where;   // the button pressed, or "Space"
+  float pressAt;       // seconds after the load
+  int startsExpected;  // OnGameplayStart while held, before any release
+};
+
+class StartScreenHold : public StartScreen, public ::testing::WithParamInterface<HeldPress> {};
+
+TEST_P(StartScreenHold, StartsWhileStillHeld) {
+  const HeldPress& c = GetParam();
+  Seconds(c.pressAt);
+  const bool space = std::string(c.where) == "Space";
+  auto& input = *engine::Input::System();
+  if (space) {
+    input.PressKey(engine::Key::Space);
+  } else {
+    const auto at = engine::ui::ButtonCenter(c.where);
+    ASSERT_TRUE(at.has_value()) << c.where;
+    input.PressPointer(engine::PointerSource::Mouse, *at);
+  }
+  Seconds(1.5f);  // held across the release at one second, whenever it began
+  EXPECT_EQ(Raised(CustomEventType::OnGameplayStart), c.startsExpected) << "before any release";
+  EXPECT_EQ(StartButtonActive(), c.startsExpected == 0);
+  if (space)
+    input.ReleaseKey(engine::Key::Space);
+  else
+    input.ReleasePointer(engine::PointerSource::Mouse, engine::Input::PointerPosition());
+  Frames(2);
+  EXPECT_EQ(Raised(CustomEventType::OnGameplayStart), 1) << "the release never starts a second time";
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, StartScreenHold,
+                         ::testing::Values(HeldPress{"AfterTheRelease", "StartButton", 1.2f, 1},
+                                           HeldPress{"BeforeTheRelease", "StartButton", 0.3f, 1},
+                                           HeldPress{"SpaceAfterTheRelease", "Space", 1.2f, 1},
+                                           HeldPress{"OnTheBuyButton", "BuyButton", 1.2f, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartScreen, TheReleaseComesOnRealTimeWhileTheGameIsFrozen) {
   // Slow frames do not matter: real time counts, and game time stands still.
@@ -55,7 +98,7 @@ TEST_F(StartScreen, ATapWhileThePanelIsOpenDoesNothingAndStartsOnceItIsClosed) {
   EXPECT_EQ(engine::Time::TimeScale(), 1.f);
   EXPECT_FALSE(Core::Instance()->IsGameOnPause);
   Seconds(0.6f);
-  EXPECT_TRUE(Click("StartButton"));
+  EXPECT_TRUE(TapStart());
   EXPECT_EQ(Raised(CustomEventType::OnGameplayStart), 1);
 }
 

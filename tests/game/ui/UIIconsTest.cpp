@@ -37,7 +37,8 @@ TEST_P(ScreenIcons, IsASolidShapeWithSoftEdgesOnAClearGround) {
 
 INSTANTIATE_TEST_SUITE_P(All, ScreenIcons,
                          ::testing::Values("SoundOn", "SoundOff", "VibrationOn", "VibrationOff", "Gear", "Person",
-                                           "Clock", "Star", "Trophy", "Cross", "Retry", "Play", "Hand", "Walker"));
+                                           "Clock", "Star", "Trophy", "Cross", "Retry", "Play", "Hand", "Walker",
+                                           "Flag", "Press", "Check", "Cap", "Crown", "TopHat", "Party"));
 
 TEST(ScreenIconFrame, IsClearInTheMiddleAndStrongAtTheEdges) {
   auto texture = UI::MakeIcon("Vignette", UI::IconSize("Vignette"));
