@@ -99,7 +99,9 @@ void GameSession::SetUpEngine() {
   auto& input = engine::InstallInput(engine);
   if (_window) {
     input.SetWindowSize(_window->Size());
-    engine.AddSubsystem(std::make_unique<engine::RenderSystem>(engine, *_window));
+    engine.AddSubsystem(std::make_unique<engine::RenderSystem>(engine, *_window))
+        ->GetRenderer()
+        .SetResolutionScale(_settings.resolutionScale);
   }
   engine.Rng().Seed(_settings.seed);
   std::vector<fs::path> roots{STAMPEDE_SOURCE_CONTENT_DIR};

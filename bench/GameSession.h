@@ -26,6 +26,7 @@ namespace bench {
 struct SessionSettings {
   bool window = false;                        // open a window (offscreen) and draw every frame
   glm::ivec2 windowSize{540, 960};            // window pixels; the game's default
+  float resolutionScale = 1.0f;               // the world's pixels per side (see Renderer)
   Autoplay::Mode bot = Autoplay::Mode::Lose;  // lose: holds the pointer on green and on red
   int level = 1;
   uint64_t seed = 1;

@@ -31,6 +31,8 @@ void RunPlay(benchmark::State& state, SessionSettings settings, int members) {
   state.counters["attempts"] = attempts;
   if (engine::RenderSystem* render = engine::RenderSystem::Of(session.Engine())) {
     state.counters["draws"] = render->Stats().drawCalls;
+    state.counters["states"] = render->Stats().stateChanges;
+    state.counters["pixels"] = static_cast<double>(render->Stats().resolution.x) * render->Stats().resolution.y;
     state.counters["triangles"] = static_cast<double>(render->Stats().triangles);
     state.SetLabel(session.Window()->GlRenderer());
   }

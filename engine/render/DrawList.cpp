@@ -13,23 +13,37 @@ float FogSettings::Factor(float distance, float amount) const {
   return std::clamp((distance - start) / span, 0.0f, 1.0f) * amount;
 }
 
+Shading ShadingOf(const Material& material) {
+  return material.Kind() == ShaderKind::Ground ? Shading::Ground : Shading::Lit;
+}
+
+InstanceData InstanceOf(const Material& material, const glm::mat4& model, glm::vec4 tint) {
+  InstanceData instance{model, material.Color() * tint};
+  const float emission = material.Kind() == ShaderKind::Unlit ? 1.0f : material.GetFloat(Material::EmissionProperty, 0.0f);
+  instance.surface = {emission, material.GetFloat(Material::FogAmountProperty, 1.0f), 0.0f, 0.0f};
+  if (const auto fog = material.GetColor(Material::FogColorProperty)) instance.fogColor = {glm::vec3(*fog), 1.0f};
+  return instance;
+}
+
 std::size_t DrawList::KeyHash::operator()(const Key& k) const noexcept {
-  const std::size_t a = std::hash<const void*>{}(k.mesh);
-  const std::size_t b = std::hash<const void*>{}(k.material);
-  return a ^ (b + 0x9e3779b97f4a7c15ull + (a << 6) + (a >> 2));
+  return std::hash<const void*>{}(k.mesh) ^ static_cast<std::size_t>(k.shading);
 }
 
 void DrawList::Begin(glm::vec3 cameraPosition) {
   _cameraPosition = cameraPosition;
+  _lastMaterial.reset();  // materials may have changed since the last frame
   // Keep the batches that were drawn last frame (and their instance storage); drop the rest.
   const bool stale = std::any_of(_opaque.begin(), _opaque.end(), [](const MeshBatch& b) { return b.instances.empty(); });
   if (stale) {
     std::erase_if(_opaque, [](const MeshBatch& b) { return b.instances.empty(); });
     _opaqueIndex.clear();
     for (std::size_t i = 0; i < _opaque.size(); ++i)
-      _opaqueIndex.emplace(Key{_opaque[i].mesh.get(), _opaque[i].material.get()}, i);
+      _opaqueIndex.emplace(Key{_opaque[i].mesh.get(), _opaque[i].shading}, i);
   }
-  for (MeshBatch& batch : _opaque) batch.instances.clear();
+  for (MeshBatch& batch : _opaque) {
+    batch.instances.clear();
+    batch.reaches.clear();
+  }
   _blended.clear();
   _shadows.clear();
   _decals.clear();
@@ -41,17 +55,26 @@ void DrawList::Begin(glm::vec3 cameraPosition) {
 void DrawList::AddMesh(const std::shared_ptr<const Mesh>& mesh, const std::shared_ptr<const Material>& material,
                        const glm::mat4& model, glm::vec4 tint) {
   if (!mesh || !material || mesh->Indices().empty()) return;
-  if (material->IsTransparent() || tint.a < 0.999f) {
+  // Runs of one material are common (a crowd's bodies): its properties are looked up once.
+  if (material != _lastMaterial) {
+    _lastMaterial = material;
+    _lastLook = InstanceOf(*material, glm::mat4(1.0f), glm::vec4(1.0f));
+  }
+  InstanceData instance = _lastLook;
+  instance.model = model;
+  instance.color *= tint;
+  const Shading shading = ShadingOf(*material);
+  if (instance.color.a < 0.999f) {
     const glm::vec3 origin{model[3]};
     const glm::vec3 d = origin - _cameraPosition;
-    _blended.push_back({mesh, material, {model, tint}, glm::dot(d, d), 0});
+    _blended.push_back({mesh, shading, instance, glm::dot(d, d), 0});
     return;
   }
-  const Key key{mesh.get(), material.get()};
+  const Key key{mesh.get(), shading};
   auto it = _opaqueIndex.find(key);
   if (it == _opaqueIndex.end()) {
     it = _opaqueIndex.emplace(key, _opaque.size()).first;
-    _opaque.push_back({mesh, material, {}, 0});
+    _opaque.push_back({mesh, shading, {}, {}, 0, 0.0f});
   }
   MeshBatch& batch = _opaque[it->second];
   // The farthest the mesh can reach from the camera: its centre's distance plus its
@@ -62,7 +85,23 @@ void DrawList::AddMesh(const std::shared_ptr<const Mesh>& mesh, const std::share
                                 glm::length(glm::vec3(model[2]))});
   const float reach = glm::length(centre - _cameraPosition) + 0.5f * glm::length(b.Size()) * scale;
   batch.reach = batch.instances.empty() ? reach : std::min(batch.reach, reach);
-  batch.instances.push_back({model, tint});
+  batch.instances.push_back(instance);
+  batch.reaches.push_back(reach);
+}
+
+void DrawList::SortNearFirst(MeshBatch& batch) {
+  const auto& reaches = batch.reaches;
+  if (std::is_sorted(reaches.begin(), reaches.end())) return;
+  _order.resize(reaches.size());
+  for (std::size_t i = 0; i < _order.size(); ++i) _order[i] = static_cast<std::uint32_t>(i);
+  // Ties keep their submission order (std::sort, unlike stable_sort, needs no buffer).
+  std::sort(_order.begin(), _order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return reaches[a] < reaches[b] || (reaches[a] == reaches[b] && a < b);
+  });
+  _sorted.clear();
+  for (std::uint32_t i : _order) _sorted.push_back(batch.instances[i]);
+  batch.instances.swap(_sorted);
+  std::sort(batch.reaches.begin(), batch.reaches.end());
 }
 
 void DrawList::AddShadow(const glm::mat4& model, glm::vec4 color) { _shadows.push_back({model, color}); }
@@ -92,14 +131,18 @@ void DrawList::GroupSprites(const std::vector<SpriteItem>& items, std::vector<Sp
 }
 
 void DrawList::Finish() {
-  std::stable_sort(_blended.begin(), _blended.end(),
+  if (_blended.size() > 1)  // stable_sort takes a buffer from the heap
+    std::stable_sort(_blended.begin(), _blended.end(),
                    [](const BlendedMesh& a, const BlendedMesh& b) { return a.distance2 > b.distance2; });
   _instances.clear();
   _opaqueOrder.resize(_opaque.size());
   for (std::size_t i = 0; i < _opaque.size(); ++i) _opaqueOrder[i] = i;
-  std::stable_sort(_opaqueOrder.begin(), _opaqueOrder.end(),
-                   [this](std::size_t a, std::size_t b) { return _opaque[a].reach < _opaque[b].reach; });
-  for (MeshBatch& batch : _opaque) {
+  std::sort(_opaqueOrder.begin(), _opaqueOrder.end(), [this](std::size_t a, std::size_t b) {
+    return _opaque[a].reach < _opaque[b].reach || (_opaque[a].reach == _opaque[b].reach && a < b);
+  });
+  for (std::size_t index : _opaqueOrder) {
+    MeshBatch& batch = _opaque[index];
+    SortNearFirst(batch);
     batch.first = _instances.size();
     _instances.insert(_instances.end(), batch.instances.begin(), batch.instances.end());
   }

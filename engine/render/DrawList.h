@@ -1,10 +1,11 @@
 #pragma once
 // One frame's drawing, sorted for the GPU but free of GL, so its batching can be
-// checked without a context. Opaque meshes are grouped by (mesh, material) into
+// checked without a context. Opaque meshes are grouped by mesh and shading into
 // instanced batches that persist from frame to frame, so a steady scene submits
-// without heap allocation; blended meshes are sorted far to near; sprites are grouped
-// by picture in submission order. Finish lays every instance out in drawing order for
-// one upload.
+// without heap allocation; each instance carries its material's colour, emission and
+// fog, so one draw serves every material of a mesh. Blended meshes are sorted far to
+// near; sprites are grouped by picture in submission order. Finish lays every instance
+// out in drawing order for one upload.
 
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -15,6 +16,7 @@
 #include <glm/vec4.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -54,10 +56,19 @@ enum class SpriteFacing : std::uint8_t {
   Model,   // the quad's own plane (XY, facing +Z) through the model matrix
 };
 
+// The fragment program of a mesh: the plain lit one, or the ground's with its tone variation.
+enum class Shading : std::uint8_t { Lit, Ground };
+
 struct InstanceData {
   glm::mat4 model;
-  glm::vec4 color;  // multiplies the material's _Color
+  glm::vec4 color;               // meshes: the material's _Color times the tint; sprites: the tint
+  glm::vec4 surface{0.0f, 1.0f, 0.0f, 0.0f};  // x: _Emission (1 unlit), y: _FogAmount
+  glm::vec4 fogColor{0.0f};      // rgb: the material's _FogColor; a: 1 when it has one, else the scene's fog
 };
+
+// What a material gives each instance drawn with it.
+InstanceData InstanceOf(const Material& material, const glm::mat4& model, glm::vec4 tint);
+Shading ShadingOf(const Material& material);
 
 struct TrailVertex {
   glm::vec3 position;
@@ -68,14 +79,15 @@ class DrawList {
  public:
   struct MeshBatch {
     std::shared_ptr<const Mesh> mesh;
-    std::shared_ptr<const Material> material;
-    std::vector<InstanceData> instances;
+    Shading shading = Shading::Lit;
+    std::vector<InstanceData> instances;  // near first after Finish
+    std::vector<float> reaches;           // units: how far from the camera each instance reaches
     std::size_t first = 0;  // index of the first instance in Instances(), set by Finish
-    float reach = 0;        // units: how far from the camera the batch reaches, for the draw order
+    float reach = 0;        // the nearest of the reaches, for the order of the batches
   };
   struct BlendedMesh {
     std::shared_ptr<const Mesh> mesh;
-    std::shared_ptr<const Material> material;
+    Shading shading = Shading::Lit;
     InstanceData instance;
     float distance2 = 0.0f;  // squared distance of its origin from the camera
     std::size_t first = 0;
@@ -94,7 +106,8 @@ class DrawList {
   // Starts a frame seen from `cameraPosition`. Batches that got nothing last frame are
   // let go, so meshes and materials nobody draws any more can be freed.
   void Begin(glm::vec3 cameraPosition);
-  // Opaque unless the material or the tint has alpha below 1.
+  // Opaque unless the material or the tint has alpha below 1. A material is read the
+  // first time it comes in a frame: change materials between frames, not during one.
   void AddMesh(const std::shared_ptr<const Mesh>& mesh, const std::shared_ptr<const Material>& material,
                const glm::mat4& model, glm::vec4 tint = glm::vec4(1.0f));
   void AddShadow(const glm::mat4& model, glm::vec4 color);
@@ -108,8 +121,9 @@ class DrawList {
   // Batches in first-submission order; some may be empty this frame.
   const std::vector<MeshBatch>& Opaque() const { return _opaque; }
   // Indices into Opaque() in drawing order after Finish: batches that end near the
-  // camera first, so the depth test spares the pixels of the wide ground and track
-  // behind them (llvmpipe pays per shaded pixel).
+  // camera first, and inside each batch its instances near first, so the depth test
+  // spares the pixels of the wide ground and track behind them (llvmpipe pays per
+  // shaded pixel).
   const std::vector<std::size_t>& OpaqueOrder() const { return _opaqueOrder; }
   const std::vector<BlendedMesh>& Blended() const { return _blended; }  // far to near after Finish
   std::size_t ShadowFirst() const { return _shadowFirst; }
@@ -124,7 +138,7 @@ class DrawList {
  private:
   struct Key {
     const Mesh* mesh;
-    const Material* material;
+    Shading shading;
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {
@@ -136,6 +150,7 @@ class DrawList {
     InstanceData instance;
   };
   void GroupSprites(const std::vector<SpriteItem>& items, std::vector<SpriteRun>& runs);
+  void SortNearFirst(MeshBatch& batch);
 
   glm::vec3 _cameraPosition{0.0f};
   std::vector<MeshBatch> _opaque;
@@ -150,6 +165,10 @@ class DrawList {
   std::vector<TrailVertex> _trailVertices;
   std::vector<TrailStrip> _trails;
   std::vector<InstanceData> _instances;  // the frame's upload, in drawing order
+  std::shared_ptr<const Material> _lastMaterial;  // the one _lastLook was read from
+  InstanceData _lastLook{};
+  std::vector<std::uint32_t> _order;      // scratch of SortNearFirst
+  std::vector<InstanceData> _sorted;      // scratch of SortNearFirst
   std::size_t _shadowFirst = 0;
 };
 

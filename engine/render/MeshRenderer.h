@@ -65,6 +65,7 @@ class MeshRenderer : public Component {
 
   // Resolved by the render system on first draw and after a change of shape.
   std::shared_ptr<const Mesh> _mesh;
+  glm::vec3 _meshScale{1.0f};  // from the mesh's unit size to the renderer's size
   bool _meshDirty = true;
 };
 

@@ -1,5 +1,8 @@
 #include "engine/render/PrimitiveCache.h"
 
+#include <glm/common.hpp>
+#include <glm/vector_relational.hpp>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -33,6 +36,27 @@ Mesh BuildPrimitive(const PrimitiveShape& s) {
     case PrimitiveKind::Quad: return Mesh::Quad({s.size.x, s.size.y});
   }
   return Mesh::Box(s.size);
+}
+
+ScaledShape UnitShape(const PrimitiveShape& s) {
+  ScaledShape out{s, glm::vec3(1.0f)};
+  PrimitiveShape& unit = out.shape;
+  switch (s.kind) {
+    case PrimitiveKind::Box: out.scale = s.size; break;
+    case PrimitiveKind::Plane: out.scale = {s.size.x, 1.0f, s.size.z}; break;
+    case PrimitiveKind::Quad: out.scale = {s.size.x, s.size.y, 1.0f}; break;
+    case PrimitiveKind::Sphere: out.scale = glm::vec3(2.0f * s.radius); break;
+    case PrimitiveKind::Cylinder: out.scale = {2.0f * s.radius, s.height, 2.0f * s.radius}; break;
+    case PrimitiveKind::RoundedBox:
+    case PrimitiveKind::Capsule: return out;
+  }
+  // A flat size cannot be scaled from a unit: its normals would be lost.
+  if (glm::any(glm::lessThan(glm::abs(out.scale), glm::vec3(1e-6f)))) return {s, glm::vec3(1.0f)};
+  unit.size = glm::vec3(1.0f);
+  unit.radius = 0.5f;
+  unit.height = 1.0f;
+  unit.cornerRadius = PrimitiveShape{}.cornerRadius;
+  return out;
 }
 
 std::size_t PrimitiveCache::ShapeHash::operator()(const PrimitiveShape& s) const noexcept {

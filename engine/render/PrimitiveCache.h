@@ -31,6 +31,15 @@ struct PrimitiveShape {
   bool operator==(const PrimitiveShape&) const = default;
 };
 
+// A shape as a mesh of unit size and the scale that gives it its size, so boxes,
+// planes, spheres, cylinders and quads of every size share one mesh and one draw.
+// Rounded boxes and capsules keep their size: scaling would bend their rounding.
+struct ScaledShape {
+  PrimitiveShape shape;
+  glm::vec3 scale{1.0f};
+};
+ScaledShape UnitShape(const PrimitiveShape& shape);
+
 // Builds the shape. Default segments: roundedbox 1 (a chamfer the normals round off;
 // the cost is per triangle), capsule and sphere 12, cylinder 16, plane 1.
 Mesh BuildPrimitive(const PrimitiveShape& shape);

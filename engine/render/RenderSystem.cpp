@@ -55,7 +55,7 @@ RenderSystem::RenderSystem(Engine& engine, Window& window)
       _trails(engine.Components<TrailRenderer>()),
       _sprites(engine.Components<SpriteRenderer>()) {
   _defaultMaterial = std::make_shared<const Material>(ShaderKind::Lit);
-  _eyeMesh = std::make_shared<const Mesh>(Mesh::Box({1.0f, 1.0f, 1.0f}));
+  _eyeMesh = _primitives.Get(PrimitiveShape{});  // the unit box: eyes batch with every other box
   _eyeMaterial = std::make_shared<Material>(ShaderKind::Unlit);
   _splashes.resize(256);
 }
@@ -68,7 +68,9 @@ Camera* RenderSystem::ActiveCamera() const { return Camera::Main(_engine); }
 
 const std::shared_ptr<const Mesh>& RenderSystem::ResolveMesh(MeshRenderer& r) {
   if (r._meshDirty || !r._mesh) {
-    r._mesh = r._meshAsset ? r._meshAsset->GetMesh() : _primitives.Get(r._shape);
+    const ScaledShape unit = r._meshAsset ? ScaledShape{} : UnitShape(r._shape);
+    r._mesh = r._meshAsset ? r._meshAsset->GetMesh() : _primitives.Get(unit.shape);
+    r._meshScale = unit.scale;
     r._meshDirty = false;
   }
   return r._mesh;
@@ -95,7 +97,18 @@ const std::shared_ptr<const Texture>& RenderSystem::ResolveTexture(SpriteRendere
   return s._texture;
 }
 
+void RenderSystem::SetDynamicResolution(bool on) {
+  _dynamicResolution = on;
+  _resolution.Reset();
+  _renderer->SetResolutionScale(1.0f);
+}
+
 void RenderSystem::Render() {
+  if (_dynamicResolution && _renderer->GpuSamples() != _gpuSamplesSeen) {
+    _gpuSamplesSeen = _renderer->GpuSamples();
+    _resolution.Add(_renderer->GpuSeconds());
+    _renderer->SetResolutionScale(_resolution.Scale());
+  }
   const glm::ivec2 drawable = _window.DrawableSize();
   if (drawable.x <= 0 || drawable.y <= 0) return;  // minimised: nothing to draw into
 
@@ -135,14 +148,16 @@ void RenderSystem::DrawMeshes(const std::array<glm::vec4, 6>& frustum) {
     const std::shared_ptr<const Mesh>& mesh = ResolveMesh(*r);
     if (!mesh || mesh->Indices().empty()) continue;
     const glm::mat4& model = r->transform().LocalToWorld();
-    const Bounds& bounds = mesh->Bounds();
+    const Bounds bounds{mesh->Bounds().min * r->_meshScale, mesh->Bounds().max * r->_meshScale};
     const glm::vec3 scale{glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                           glm::length(glm::vec3(model[2]))};
     const glm::vec3 centre{model * glm::vec4(bounds.Center(), 1.0f)};
     const float radius = 0.5f * glm::length(bounds.Size()) * std::max({scale.x, scale.y, scale.z});
 
     if (SphereVisible(frustum, centre, radius)) {
-      _renderer->DrawMesh(mesh, r->_material ? r->_material : _defaultMaterial, model, r->_tint);
+      const bool unit = r->_meshScale != glm::vec3(1.0f);
+      _renderer->DrawMesh(mesh, r->_material ? r->_material : _defaultMaterial,
+                          unit ? glm::scale(model, r->_meshScale) : model, r->_tint);
       if (r->_face) {
         // Two upright eyes on the +Z side, a little above the middle, half sunk in.
         const glm::vec3 size = bounds.Size();

@@ -14,11 +14,13 @@
 #include <glm/vec4.hpp>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/core/ComponentSet.h"
 #include "engine/core/Subsystem.h"
+#include "engine/render/DynamicResolution.h"
 #include "engine/render/PrimitiveCache.h"
 #include "engine/render/Renderer.h"
 
@@ -52,6 +54,11 @@ class RenderSystem final : public Subsystem {
   // Shared with 2D drawing, so one upload of a texture serves both.
   const std::shared_ptr<GpuCache>& Cache() const { return _renderer->Cache(); }
   const RenderStats& Stats() const { return _renderer->Stats(); }
+  // While on, the world is drawn at fewer pixels (never under half) when drawing it
+  // would not fit a 60 fps frame, and scaled up to the window; the interface stays
+  // sharp. Off by default, so screenshots and tests draw at full size.
+  void SetDynamicResolution(bool on);
+  bool HasDynamicResolution() const { return _dynamicResolution; }
   // Behind everything when there is no camera and no fog.
   void SetDefaultBackground(glm::vec4 color) { _defaultBackground = color; }
 
@@ -75,6 +82,9 @@ class RenderSystem final : public Subsystem {
   std::shared_ptr<const Texture> _white;
   glm::vec4 _defaultBackground{0.93f, 0.84f, 0.70f, 1.0f};
   int _framesSincePrune = 0;
+  bool _dynamicResolution = false;
+  DynamicResolution _resolution;
+  std::uint64_t _gpuSamplesSeen = 0;
 
   ComponentSet<MeshRenderer>& _meshes;
   ComponentSet<DirectionalLight>& _lights;

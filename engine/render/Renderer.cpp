@@ -19,22 +19,28 @@ namespace engine {
 
 namespace {
 
-// Per-instance attributes follow the mesh's three: a model matrix in four columns, then a colour.
+// Per-instance attributes follow the mesh's three: a model matrix in four columns, a
+// colour, the surface (emission, fog amount) and the material's own fog colour.
 constexpr GLuint InstanceModelLocation = 3;
 constexpr GLuint InstanceColorLocation = 7;
+constexpr GLuint InstanceSurfaceLocation = 8;
+constexpr GLuint InstanceFogColorLocation = 9;
 
 constexpr const char* FogGlsl = R"(
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;   // start, end (distance from the camera)
+uniform vec2 uFogRange;   // start (distance from the camera), 1 / (end - start)
 uniform float uFogAmount; // 0 when fog is off
-float FogFactor(vec3 world) {
-  float distance = length(world - uCameraPosition);
-  return clamp((distance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0) * uFogAmount;
-}
+float FogFactor(float distance) { return clamp((distance - uFogRange.x) * uFogRange.y, 0.0, 1.0); }
 )";
 
-constexpr const char* LitVertex = R"(#version 330 core
+// The lit program does its lighting per vertex and leaves the fragments a length, a
+// division and a few sums: llvmpipe pays for every shaded pixel, and the wide ground,
+// track and walls are most of them. On a flat face the normal is constant, so the
+// light is exact per vertex, and so is the rim's dot(normal, toEye) before its division
+// by the distance, which is affine across the face. Curved faces get it interpolated,
+// which shows nowhere at the game's sizes. GROUND adds the sand's tone variation.
+constexpr const char* LitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 3) in vec4 iModel0;
@@ -42,37 +48,56 @@ layout(location = 4) in vec4 iModel1;
 layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iSurface;   // emission, fog amount
+layout(location = 9) in vec4 iFogColor;  // a: 1 for the material's own fog colour
 uniform mat4 uViewProjection;
-uniform vec4 uMaterialColor;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec3 vShade;    // lit colour before rim and fog
+out vec3 vToEye;
+out float vFacing;  // dot(normal, toEye), toEye not normalised
+out float vRim;     // rim strength: none on what glows by itself
+out vec4 vFog;      // colour, amount
+out float vAlpha;
+#ifdef GROUND
+out vec2 vGround;
+#endif
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPosition, 1.0);
   // For model = T*R*S the normal matrix R*S^-1 equals model * S^-2: no inverse per vertex.
   mat3 m = mat3(model);
   vec3 scale2 = max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-12));
-  vNormal = m * (aNormal / scale2);
-  vWorld = world.xyz;
-  vColor = iColor * uMaterialColor;
+  vec3 n = normalize(m * (aNormal / scale2));
+  float diffuse = max(dot(n, -uLightDirection), 0.0);
+  // Tops catch more sky than undersides: a cheap hemisphere ambient keeps shapes readable.
+  vec3 light = uAmbient * mix(0.7, 1.1, 0.5 + 0.5 * n.y) + uLightColor * diffuse;
+  vShade = mix(iColor.rgb * light, iColor.rgb, iSurface.x);
+  vRim = 0.18 * (1.0 - iSurface.x);
+  vToEye = uCameraPosition - world.xyz;
+  vFacing = dot(n, vToEye);
+  vFog = vec4(mix(uFogColor, iFogColor.rgb, iFogColor.a), iSurface.y * uFogAmount);
+  vAlpha = iColor.a;
+#ifdef GROUND
+  vGround = world.xz;
+#endif
   gl_Position = uViewProjection * world;
 }
 )";
 
-constexpr const char* LitFragmentHead = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-uniform vec3 uLightDirection;
+constexpr const char* LitFragment = R"(
+in vec3 vShade;
+in vec3 vToEye;
+in float vFacing;
+in float vRim;
+in vec4 vFog;
+in float vAlpha;
 uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform float uEmission;
-uniform int uGround;
+uniform vec2 uFogRange;  // start, 1 / (end - start)
 out vec4 outColor;
-)";
-
-constexpr const char* LitFragmentBody = R"(
+#ifdef GROUND
+in vec2 vGround;
 float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 float Noise(vec2 p) {
   vec2 i = floor(p);
@@ -80,22 +105,19 @@ float Noise(vec2 p) {
   vec2 u = f * f * (3.0 - 2.0 * f);
   return mix(mix(Hash(i), Hash(i + vec2(1, 0)), u.x), mix(Hash(i + vec2(0, 1)), Hash(i + vec2(1, 1)), u.x), u.y);
 }
+#endif
 void main() {
-  vec3 n = normalize(vNormal);
-  float diffuse = max(dot(n, -uLightDirection), 0.0);
-  // Tops catch more sky than undersides: a cheap hemisphere ambient keeps shapes readable.
-  vec3 light = uAmbient * mix(0.7, 1.1, 0.5 + 0.5 * n.y) + uLightColor * diffuse;
-  vec3 base = vColor.rgb;
-  if (uGround == 1) {
-    float t = 0.65 * Noise(vWorld.xz * 0.12) + 0.35 * Noise(vWorld.xz * 0.7);
-    base *= mix(0.93, 1.04, t);
-  }
+  float distance = length(vToEye);
+  vec3 color = vShade;
+#ifdef GROUND
+  color *= mix(0.93, 1.04, 0.65 * Noise(vGround * 0.12) + 0.35 * Noise(vGround * 0.7));
+#endif
   // A faint rim where the surface turns away from the eye keeps silhouettes readable
   // against sand of a similar brightness.
-  vec3 toEye = normalize(uCameraPosition - vWorld);
-  float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.18;
-  vec3 color = mix(base * light + rim * uLightColor, base, uEmission);
-  outColor = vec4(mix(color, uFogColor, FogFactor(vWorld)), vColor.a);
+  float away = 1.0 - clamp(vFacing / max(distance, 1e-4), 0.0, 1.0);
+  color += (away * away * away * vRim) * uLightColor;
+  float fog = clamp((distance - uFogRange.x) * uFogRange.y, 0.0, 1.0) * vFog.a;
+  outColor = vec4(mix(color, vFog.rgb, fog), vAlpha);
 }
 )";
 
@@ -143,7 +165,7 @@ out vec4 outColor;
 constexpr const char* SpriteFragmentBody = R"(
 void main() {
   vec4 color = texture(uTexture, vUv) * vColor;
-  float fog = FogFactor(vWorld);
+  float fog = FogFactor(length(vWorld - uCameraPosition)) * uFogAmount;
   if (uFogFades == 1) {
     color.a *= 1.0 - fog;
   } else {
@@ -175,16 +197,24 @@ out vec4 outColor;
 
 constexpr const char* TrailFragmentBody = R"(
 void main() {
-  outColor = vec4(mix(vColor.rgb, uFogColor, FogFactor(vWorld)), vColor.a);
+  outColor = vec4(mix(vColor.rgb, uFogColor, FogFactor(length(vWorld - uCameraPosition)) * uFogAmount), vColor.a);
 }
 )";
 
 std::string Join(const char* head, const char* body) { return std::string(head) + FogGlsl + body; }
 
+std::string Version(bool ground) { return ground ? "#version 330 core\n#define GROUND\n" : "#version 330 core\n"; }
+
+std::unique_ptr<Shader> LitShader(bool ground) {
+  return std::make_unique<Shader>(ground ? "ground" : "lit", Version(ground) + FogGlsl + LitVertex,
+                                  Version(ground) + LitFragment);
+}
+
 }  // namespace
 
 Renderer::Renderer(std::shared_ptr<GpuCache> cache) : _cache(cache ? std::move(cache) : std::make_shared<GpuCache>()) {
-  _litShader = std::make_unique<Shader>("lit", LitVertex, Join(LitFragmentHead, LitFragmentBody));
+  _litShader = LitShader(false);
+  _groundShader = LitShader(true);
   _spriteShader = std::make_unique<Shader>("sprite", SpriteVertex, Join(SpriteFragmentHead, SpriteFragmentBody));
   _trailShader = std::make_unique<Shader>("trail", TrailVertexSource, Join(TrailFragmentHead, TrailFragmentBody));
   glGenBuffers(1, &_instanceBuffer);
@@ -199,6 +229,7 @@ Renderer::Renderer(std::shared_ptr<GpuCache> cache) : _cache(cache ? std::move(c
   glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(TrailVertex),
                         reinterpret_cast<const void*>(offsetof(TrailVertex, color)));
   glBindVertexArray(0);
+  glGenQueries(static_cast<GLsizei>(_timers.size()), _timers.data());
 
   _quad = std::make_shared<const Mesh>(Mesh::Quad({1.0f, 1.0f}));
   _particleCube = std::make_shared<const Mesh>(Mesh::Box({1.0f, 1.0f, 1.0f}));
@@ -212,6 +243,8 @@ Renderer::~Renderer() {
   glDeleteBuffers(1, &_instanceBuffer);
   glDeleteBuffers(1, &_trailBuffer);
   glDeleteVertexArrays(1, &_trailArray);
+  glDeleteQueries(static_cast<GLsizei>(_timers.size()), _timers.data());
+  FreeTarget();
 }
 
 void Renderer::BeginFrame(const CameraView& camera, glm::ivec2 viewportPixels) {
@@ -282,40 +315,54 @@ void Renderer::DrawTrail(const Trail& trail) {
   _list.AddTrailStrip(_trailScratch.data(), _trailScratch.size());
 }
 
-void Renderer::SetFrameUniforms(Shader& shader) {
+void Renderer::Use(Shader& shader) {
+  if (_current == &shader) return;
+  _current = &shader;
   shader.Use();
+  // What every draw of the frame shares is set once per frame and program.
+  if (shader.FrameStamp() == _frameNumber) return;
+  shader.SetFrameStamp(_frameNumber);
   shader.Set("uViewProjection", _camera.projection * _camera.view);
   shader.Set("uCameraPosition", _cameraPosition);
   shader.Set("uFogColor", _fog.color);
-  shader.Set("uFogRange", glm::vec2(_fog.start, _fog.end));
+  shader.Set("uFogRange", glm::vec2(_fog.start, 1.0f / std::max(_fog.end - _fog.start, 1e-4f)));
   shader.Set("uFogAmount", _fog.enabled ? 1.0f : 0.0f);
+  if (&shader == _litShader.get() || &shader == _groundShader.get()) {
+    shader.Set("uLightDirection", glm::normalize(_light.direction));
+    shader.Set("uLightColor", _light.color);
+    shader.Set("uAmbient", _light.ambient);
+  } else if (&shader == _spriteShader.get()) {
+    shader.Set("uTexture", 0);
+    const glm::mat4 toWorld = glm::inverse(_camera.view);
+    shader.Set("uCameraRight", glm::normalize(glm::vec3(toWorld[0])));
+    shader.Set("uCameraUp", glm::normalize(glm::vec3(toWorld[1])));
+  }
 }
 
 void Renderer::BindInstances(std::size_t firstInstance) {
+  // Every draw points the instance attributes at its slice of the frame's one upload.
   glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
   const auto base = firstInstance * sizeof(InstanceData);
-  for (GLuint column = 0; column < 4; ++column) {
-    glEnableVertexAttribArray(InstanceModelLocation + column);
-    glVertexAttribPointer(InstanceModelLocation + column, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                          reinterpret_cast<const void*>(base + offsetof(InstanceData, model) + column * sizeof(glm::vec4)));
-    glVertexAttribDivisor(InstanceModelLocation + column, 1);
-  }
-  glEnableVertexAttribArray(InstanceColorLocation);
-  glVertexAttribPointer(InstanceColorLocation, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                        reinterpret_cast<const void*>(base + offsetof(InstanceData, color)));
-  glVertexAttribDivisor(InstanceColorLocation, 1);
+  auto point = [&](GLuint location, std::size_t offset) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                          reinterpret_cast<const void*>(base + offset));
+    glVertexAttribDivisor(location, 1);
+  };
+  for (GLuint column = 0; column < 4; ++column)
+    point(InstanceModelLocation + column, offsetof(InstanceData, model) + column * sizeof(glm::vec4));
+  point(InstanceColorLocation, offsetof(InstanceData, color));
+  point(InstanceSurfaceLocation, offsetof(InstanceData, surface));
+  point(InstanceFogColorLocation, offsetof(InstanceData, fogColor));
+  ++_stats.stateChanges;
 }
 
-void Renderer::DrawMeshBatch(const std::shared_ptr<const Mesh>& mesh, const Material& material, std::size_t first,
+void Renderer::DrawMeshBatch(const std::shared_ptr<const Mesh>& mesh, Shading shading, std::size_t first,
                              std::size_t count) {
   if (count == 0) return;
-  _litShader->Set("uMaterialColor", material.Color());
-  _litShader->Set("uEmission", material.Kind() == ShaderKind::Unlit ? 1.0f
-                                                                      : material.GetFloat(Material::EmissionProperty, 0.0f));
-  _litShader->Set("uGround", material.Kind() == ShaderKind::Ground ? 1 : 0);
-  _litShader->Set("uFogColor", glm::vec3(material.GetColor(Material::FogColorProperty).value_or(glm::vec4(_fog.color, 1.0f))));
-  _litShader->Set("uFogAmount", _fog.enabled ? material.GetFloat(Material::FogAmountProperty, 1.0f) : 0.0f);
+  Use(shading == Shading::Ground ? *_groundShader : *_litShader);
   const GpuCache::MeshBuffers& buffers = _cache->Get(mesh);
+  ++_stats.stateChanges;  // the mesh's vertex array
   BindInstances(first);
   glDrawElementsInstanced(GL_TRIANGLES, buffers.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
   ++_stats.drawCalls;
@@ -325,11 +372,13 @@ void Renderer::DrawMeshBatch(const std::shared_ptr<const Mesh>& mesh, const Mate
 
 void Renderer::DrawSpriteRun(const DrawList::SpriteRun& run, bool fadeInFog) {
   if (run.count == 0) return;
+  Use(*_spriteShader);
   _spriteShader->Set("uFacing", run.facing == SpriteFacing::Ground ? 0 : run.facing == SpriteFacing::Camera ? 1 : 2);
   _spriteShader->Set("uFogFades", fadeInFog ? 1 : 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, _cache->Get(run.texture));
   const GpuCache::MeshBuffers& buffers = _cache->Get(_quad);
+  _stats.stateChanges += 2;  // the picture and the quad's vertex array
   BindInstances(run.first);
   glDrawElementsInstanced(GL_TRIANGLES, buffers.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(run.count));
   ++_stats.drawCalls;
@@ -345,80 +394,114 @@ void Renderer::Clear(glm::ivec2 viewportPixels) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void Renderer::SetResolutionScale(float scale) { _resolutionScale = std::clamp(scale, MinResolutionScale, 1.0f); }
+
+glm::ivec2 Renderer::InternalSize(glm::ivec2 viewport) const {
+  if (_resolutionScale >= 1.0f) return viewport;
+  // Rounded up, so the share of the pixels never falls under the scale asked for.
+  return glm::min(glm::ivec2(glm::ceil(glm::vec2(viewport) * _resolutionScale)), viewport);
+}
+
+void Renderer::BindTarget(glm::ivec2 size) {
+  if (_target.framebuffer == 0 || _target.size != size) {
+    FreeTarget();
+    _target.size = size;
+    glGenFramebuffers(1, &_target.framebuffer);
+    glGenRenderbuffers(1, &_target.color);
+    glGenRenderbuffers(1, &_target.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, _target.color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, _target.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, _target.framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _target.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _target.depth);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, _target.framebuffer);
+  ++_stats.stateChanges;
+}
+
+void Renderer::FreeTarget() {
+  if (_target.framebuffer == 0) return;
+  glDeleteFramebuffers(1, &_target.framebuffer);
+  glDeleteRenderbuffers(1, &_target.color);
+  glDeleteRenderbuffers(1, &_target.depth);
+  _target = {};
+}
+
+void Renderer::Upload(unsigned buffer, std::size_t& capacity, const void* data, std::size_t bytes) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  if (bytes > capacity) {
+    // Grown with room to spare, so a steady scene never asks the driver for new storage.
+    capacity = std::max(bytes + bytes / 2, std::size_t{64 * 1024});
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+  }
+  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
 void Renderer::EndFrame() {
   assert(_inFrame && "BeginFrame first");
   _inFrame = false;
   _stats = {};
+  ++_frameNumber;
+  _current = nullptr;
   _list.Finish();
+  const std::uint64_t shaderCalls = ShaderCalls();
+  ReadTimer();
+  glBeginQuery(GL_TIME_ELAPSED, _timers[_timerNext]);
 
-  // One upload for the whole frame; each draw points into its slice. The buffer only
-  // grows, and is orphaned each frame so the driver need not wait for the last one.
+  // One upload for the whole frame; each draw points into its slice.
   const std::vector<InstanceData>& instances = _list.Instances();
-  glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
-  _instanceCapacity = std::max(_instanceCapacity, instances.size());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceCapacity * sizeof(InstanceData)), nullptr,
-               GL_STREAM_DRAW);
-  if (!instances.empty()) {
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)),
-                    instances.data());
-  }
+  Upload(_instanceBuffer, _instanceCapacity, instances.data(), instances.size() * sizeof(InstanceData));
 
-  Clear(_viewport);
+  const glm::ivec2 internal = InternalSize(_viewport);
+  const bool scaled = internal != _viewport;
+  if (scaled) BindTarget(internal);
+  _stats.resolution = internal;
+  Clear(internal);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
   glDisable(GL_BLEND);
+  _stats.stateChanges += 11;  // the clear and the opaque pass's switches
 
-  SetFrameUniforms(*_litShader);
-  _litShader->Set("uLightDirection", glm::normalize(_light.direction));
-  _litShader->Set("uLightColor", _light.color);
-  _litShader->Set("uAmbient", _light.ambient);
   for (std::size_t index : _list.OpaqueOrder()) {
     const DrawList::MeshBatch& batch = _list.Opaque()[index];
-    DrawMeshBatch(batch.mesh, *batch.material, batch.first, batch.instances.size());
+    DrawMeshBatch(batch.mesh, batch.shading, batch.first, batch.instances.size());
   }
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
+  _stats.stateChanges += 3;
 
   if (_list.ShadowCount() > 0 || !_list.Decals().empty()) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -2.0f);
-    SetFrameUniforms(*_spriteShader);
-    _spriteShader->Set("uTexture", 0);
     // Shadows fade out in the fog instead of taking its colour.
     DrawSpriteRun({_shadowTexture, SpriteFacing::Ground, _list.ShadowFirst(), _list.ShadowCount()}, true);
     for (const DrawList::SpriteRun& run : _list.Decals()) DrawSpriteRun(run, false);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_CULL_FACE);
+    _stats.stateChanges += 5;
   }
 
-  if (!_list.Blended().empty()) {
-    SetFrameUniforms(*_litShader);
-    for (const DrawList::BlendedMesh& item : _list.Blended()) DrawMeshBatch(item.mesh, *item.material, item.first, 1);
-  }
+  for (const DrawList::BlendedMesh& item : _list.Blended()) DrawMeshBatch(item.mesh, item.shading, item.first, 1);
 
   glDisable(GL_CULL_FACE);
-  if (!_list.Billboards().empty()) {
-    SetFrameUniforms(*_spriteShader);
-    _spriteShader->Set("uTexture", 0);
-    const glm::mat4 toWorld = glm::inverse(_camera.view);
-    _spriteShader->Set("uCameraRight", glm::normalize(glm::vec3(toWorld[0])));
-    _spriteShader->Set("uCameraUp", glm::normalize(glm::vec3(toWorld[1])));
-    for (const DrawList::SpriteRun& run : _list.Billboards()) DrawSpriteRun(run, false);
-  }
+  ++_stats.stateChanges;
+  for (const DrawList::SpriteRun& run : _list.Billboards()) DrawSpriteRun(run, false);
 
   if (!_list.Trails().empty()) {
-    SetFrameUniforms(*_trailShader);
+    Use(*_trailShader);
     glBindVertexArray(_trailArray);
-    glBindBuffer(GL_ARRAY_BUFFER, _trailBuffer);
     const std::vector<TrailVertex>& vertices = _list.TrailVertices();
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(TrailVertex)), vertices.data(),
-                 GL_STREAM_DRAW);
+    Upload(_trailBuffer, _trailCapacity, vertices.data(), vertices.size() * sizeof(TrailVertex));
+    ++_stats.stateChanges;
     for (const DrawList::TrailStrip& strip : _list.Trails()) {
       glDrawArrays(GL_TRIANGLE_STRIP, strip.first, strip.count);
       ++_stats.drawCalls;
@@ -430,12 +513,48 @@ void Renderer::EndFrame() {
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glEnable(GL_CULL_FACE);
+  _stats.stateChanges += 4;
+  if (scaled) {
+    // Scaled up without smoothing, so edges stay crisp; the interface then draws at full size.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _target.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, internal.x, internal.y, 0, 0, _viewport.x, _viewport.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, _viewport.x, _viewport.y);
+    _stats.stateChanges += 3;
+    ++_stats.drawCalls;
+  } else if (_target.framebuffer != 0) {
+    FreeTarget();  // back at full size: the smaller frame's memory goes
+  }
+  glEndQuery(GL_TIME_ELAPSED);
+  _timerPending[_timerNext] = true;
+  _timerNext = (_timerNext + 1) % _timers.size();
+  _stats.stateChanges += static_cast<int>(ShaderCalls() - shaderCalls);
   _cache->Sweep();
   // A GL error here is the engine's own mistake; say so once rather than every frame.
   if (const GLenum error = glGetError(); error != GL_NO_ERROR && !_reportedGlError) {
     _reportedGlError = true;
     spdlog::error("render: OpenGL error 0x{:x} while drawing the world", static_cast<unsigned>(error));
   }
+}
+
+std::uint64_t Renderer::ShaderCalls() const {
+  return _litShader->StateCalls() + _groundShader->StateCalls() + _spriteShader->StateCalls() +
+         _trailShader->StateCalls();
+}
+
+void Renderer::ReadTimer() {
+  // The oldest query is a few frames old: its answer is there without waiting for the GPU.
+  const unsigned query = _timers[_timerNext];
+  if (!_timerPending[_timerNext]) return;
+  GLint available = 0;
+  glGetQueryObjectiv(query, GL_QUERY_RESULT_AVAILABLE, &available);
+  if (!available) return;
+  GLuint64 nanoseconds = 0;
+  glGetQueryObjectui64v(query, GL_QUERY_RESULT, &nanoseconds);
+  _timerPending[_timerNext] = false;
+  _gpuSeconds = static_cast<double>(nanoseconds) * 1e-9;
+  ++_gpuSamples;
 }
 
 }  // namespace engine

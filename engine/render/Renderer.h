@@ -1,11 +1,13 @@
 #pragma once
 // Draws one 3D frame from per-frame submissions: BeginFrame with the camera, then any
 // number of Draw* calls (in any order), then EndFrame, which clears and draws in
-// passes: opaque meshes grouped by mesh and material and drawn instanced; blob
-// shadows; ground decals (splashes); blended meshes far to near; camera-facing
-// sprites; trails. Lighting is one warm directional light with a hemisphere ambient;
-// fog is linear and per fragment. EndFrame leaves the frame unswapped, so later
-// drawing (the interface) lands on top. Needs the GL context current for its whole life.
+// passes: opaque meshes, one instanced draw per mesh, near first; blob shadows;
+// ground decals (splashes); blended meshes far to near; camera-facing sprites;
+// trails. Lighting is one warm directional light with a hemisphere ambient, worked
+// out per vertex; fog is linear by distance, per fragment. Below a resolution scale
+// of 1 the world is drawn into a smaller picture and scaled up to the window. EndFrame
+// leaves the frame unswapped, so later drawing (the interface) lands on top at full
+// size. Needs the GL context current for its whole life.
 
 #include "engine/render/DrawList.h"
 #include "engine/render/GpuCache.h"
@@ -18,6 +20,8 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -28,9 +32,12 @@ class Shader;
 class Trail;
 
 struct RenderStats {
-  int drawCalls = 0;
+  int drawCalls = 0;     // the scaling up of a smaller picture counts as one
+  int stateChanges = 0;  // GL calls that set state between draws: programs, uniforms,
+                         // vertex arrays and instance slices, pictures, switches
   int instances = 0;
   std::size_t triangles = 0;
+  glm::ivec2 resolution{0};  // the pixels the world was drawn at
 };
 
 class Renderer {
@@ -62,26 +69,58 @@ class Renderer {
   // Only clears the viewport: a frame with nothing to look through.
   void Clear(glm::ivec2 viewportPixels);
 
+  // The world's pixels as a share of the window's, per side: 1 draws at full size,
+  // below it into a smaller picture (never under MinResolutionScale, half the pixels).
+  static constexpr float MinResolutionScale = 0.70711f;
+  void SetResolutionScale(float scale);
+  float ResolutionScale() const { return _resolutionScale; }
+  // The GPU's time for the last measured frame's world and how many were measured;
+  // the answer lags the drawing by a few frames.
+  double GpuSeconds() const { return _gpuSeconds; }
+  std::uint64_t GpuSamples() const { return _gpuSamples; }
+
   const RenderStats& Stats() const { return _stats; }  // of the last EndFrame
   const std::shared_ptr<GpuCache>& Cache() const { return _cache; }
   const DrawList& List() const { return _list; }
   glm::vec3 CameraPosition() const { return _cameraPosition; }
 
  private:
-  void DrawMeshBatch(const std::shared_ptr<const Mesh>& mesh, const Material& material, std::size_t first,
-                     std::size_t count);
+  struct Target {
+    unsigned framebuffer = 0;
+    unsigned color = 0;
+    unsigned depth = 0;
+    glm::ivec2 size{0};
+  };
+  void DrawMeshBatch(const std::shared_ptr<const Mesh>& mesh, Shading shading, std::size_t first, std::size_t count);
   void DrawSpriteRun(const DrawList::SpriteRun& run, bool fadeInFog);
   void BindInstances(std::size_t firstInstance);
-  void SetFrameUniforms(Shader& shader);
+  void Use(Shader& shader);
+  void Upload(unsigned buffer, std::size_t& capacity, const void* data, std::size_t bytes);
+  glm::ivec2 InternalSize(glm::ivec2 viewport) const;
+  void BindTarget(glm::ivec2 size);
+  void FreeTarget();
+  void ReadTimer();
+  std::uint64_t ShaderCalls() const;
 
   std::shared_ptr<GpuCache> _cache;
   std::unique_ptr<Shader> _litShader;
+  std::unique_ptr<Shader> _groundShader;
   std::unique_ptr<Shader> _spriteShader;
   std::unique_ptr<Shader> _trailShader;
   unsigned _instanceBuffer = 0;
-  std::size_t _instanceCapacity = 0;  // instances the GL buffer holds
+  std::size_t _instanceCapacity = 0;  // bytes the GL buffer holds
   unsigned _trailArray = 0;
   unsigned _trailBuffer = 0;
+  std::size_t _trailCapacity = 0;
+  Shader* _current = nullptr;  // the program in use during EndFrame
+  std::uint64_t _frameNumber = 0;
+  float _resolutionScale = 1.0f;
+  Target _target;              // the smaller picture, while the scale is below 1
+  std::array<unsigned, 4> _timers{};
+  std::array<bool, 4> _timerPending{};
+  std::size_t _timerNext = 0;
+  double _gpuSeconds = 0.0;
+  std::uint64_t _gpuSamples = 0;
   std::shared_ptr<const Mesh> _quad;  // sprites and shadows
   std::shared_ptr<const Mesh> _particleCube;
   std::shared_ptr<const Material> _particleMaterial;

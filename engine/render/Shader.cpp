@@ -64,9 +64,13 @@ Shader::~Shader() {
   if (_program != 0) glDeleteProgram(_program);
 }
 
-void Shader::Use() const { glUseProgram(_program); }
+void Shader::Use() {
+  ++_stateCalls;
+  glUseProgram(_program);
+}
 
 int Shader::Location(std::string_view uniform) {
+  ++_stateCalls;  // every Set asks for its location once
   const auto it = _locations.find(uniform);
   if (it != _locations.end()) return it->second;
   const int location = glGetUniformLocation(_program, std::string(uniform).c_str());

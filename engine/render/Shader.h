@@ -9,6 +9,7 @@
 #include <glm/vec4.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,7 +24,7 @@ class Shader {
   Shader(const Shader&) = delete;
   Shader& operator=(const Shader&) = delete;
 
-  void Use() const;
+  void Use();
   bool Valid() const { return _program != 0; }
   unsigned Program() const { return _program; }
 
@@ -33,6 +34,12 @@ class Shader {
   void Set(std::string_view uniform, glm::vec3 value);
   void Set(std::string_view uniform, glm::vec4 value);
   void Set(std::string_view uniform, const glm::mat4& value);
+
+  // Use and Set calls so far, for the renderer's count of state changes.
+  std::uint64_t StateCalls() const { return _stateCalls; }
+  // The renderer's frame whose shared uniforms this program holds.
+  std::uint64_t FrameStamp() const { return _frameStamp; }
+  void SetFrameStamp(std::uint64_t frame) { _frameStamp = frame; }
 
  private:
   int Location(std::string_view uniform);
@@ -46,6 +53,8 @@ class Shader {
   std::string _name;     // for error messages
   unsigned _program = 0;
   std::unordered_map<std::string, int, NameHash, std::equal_to<>> _locations;
+  std::uint64_t _stateCalls = 0;
+  std::uint64_t _frameStamp = 0;
 };
 
 }  // namespace engine

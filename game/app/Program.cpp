@@ -37,6 +37,8 @@ namespace {
 // Drawing never runs faster than this; the game itself runs in ticks of 1/60 s.
 constexpr double MaxFramesPerSecond = 60.0;
 constexpr float TickStep = static_cast<float>(FrameLoop::TickSeconds);
+// 1 (the default) lets the world's resolution drop, down to half the pixels, to keep 60 fps.
+constexpr std::string_view DynamicResolutionPreference = "dynamicResolution";
 
 // Frames the bot stays on the last result screen before the run ends, so the win's
 // coins and the analytics of the result are in.
@@ -389,6 +391,10 @@ int Program::Run() {
       spdlog::error("the data folder cannot be used; name another with --data-dir");
       return ExitWrite;
     }
+    // A picture asked for is drawn at full size, whatever the setting.
+    if (auto* render = engine::RenderSystem::Of(engine))
+      render->SetDynamicResolution(!_shot.wanted &&
+                                   engine::PreferenceStore::Shared().GetInt(DynamicResolutionPreference, 1) != 0);
     if (!_options.autoplay.empty()) {
       _bot = std::make_unique<Autoplay>(input, botMode, _options.seed, Autoplay::EyesOn(engine), _options.skill);
     }

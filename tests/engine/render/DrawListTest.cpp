@@ -3,6 +3,8 @@
 #include "tests/support/CaseNames.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/epsilon.hpp>
+#include <glm/vector_relational.hpp>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,24 +23,58 @@ class DrawListBatching : public testing::Test {
   DrawList list;
 };
 
-TEST_F(DrawListBatching, IdenticalMeshAndMaterialShareOneBatchInOrder) {
+TEST_F(DrawListBatching, OneMeshIsOneBatchWhateverItsMaterialsAndEachInstanceCarriesItsOwn) {
+  auto glow = std::make_shared<Material>(ShaderKind::Unlit, glm::vec4(1.0f, 0.9f, 0.4f, 1.0f));
+  auto sand = std::make_shared<Material>(ShaderKind::Ground, glm::vec4(0.9f, 0.8f, 0.6f, 1.0f));
+  sand->SetColor(Material::FogColorProperty, {0.2f, 0.3f, 0.4f, 1.0f});
+  sand->SetFloat(Material::FogAmountProperty, 0.5f);
   list.Begin({0, 0, 0});
   list.AddMesh(box, teal, At({1, 0, 0}));
   list.AddMesh(ball, teal, At({2, 0, 0}));
-  list.AddMesh(box, white, At({3, 0, 0}));
+  list.AddMesh(box, glow, At({3, 0, 0}));
   list.AddMesh(box, teal, At({4, 0, 0}), {0.5f, 0.5f, 0.5f, 1.0f});
+  list.AddMesh(box, sand, At({5, 0, 0}));
   list.Finish();
-  ASSERT_EQ(list.Opaque().size(), 3u);
-  const auto& first = list.Opaque()[0];
-  EXPECT_EQ(first.mesh, box);
-  EXPECT_EQ(first.material, teal);
-  ASSERT_EQ(first.instances.size(), 2u);
-  EXPECT_EQ(first.instances[1].color, glm::vec4(0.5f, 0.5f, 0.5f, 1.0f)) << "a tint rides with its instance";
+  ASSERT_EQ(list.Opaque().size(), 3u) << "box, ball, and the box with the ground's shading";
+  const auto& boxes = list.Opaque()[0];
+  EXPECT_EQ(boxes.mesh, box);
+  EXPECT_EQ(boxes.shading, Shading::Lit);
+  ASSERT_EQ(boxes.instances.size(), 3u);
+  EXPECT_EQ(boxes.instances[0].color, teal->Color());
+  EXPECT_EQ(boxes.instances[0].surface.x, 0.0f);
+  EXPECT_EQ(boxes.instances[1].surface.x, 1.0f) << "unlit glows fully";
+  EXPECT_EQ(boxes.instances[1].fogColor.a, 0.0f) << "the scene's fog";
+  EXPECT_EQ(boxes.instances[2].color, teal->Color() * glm::vec4(0.5f, 0.5f, 0.5f, 1.0f)) << "the tint rides along";
+  const auto& ground = list.Opaque()[2];
+  EXPECT_EQ(ground.shading, Shading::Ground);
+  EXPECT_EQ(ground.instances[0].fogColor, glm::vec4(0.2f, 0.3f, 0.4f, 1.0f)) << "its own fog colour";
+  EXPECT_EQ(ground.instances[0].surface.y, 0.5f);
   // The upload holds each batch's instances contiguously at its `first`.
   for (const auto& batch : list.Opaque())
     for (std::size_t i = 0; i < batch.instances.size(); ++i)
       EXPECT_EQ(list.Instances()[batch.first + i].model, batch.instances[i].model);
-  EXPECT_EQ(list.OpaqueInstanceCount(), 4u);
+  EXPECT_EQ(list.OpaqueInstanceCount(), 5u);
+}
+
+TEST_F(DrawListBatching, OpaqueDrawsNearFirstAcrossAndInsideBatches) {
+  auto plane = std::make_shared<const Mesh>(Mesh::Plane({1.0f, 1.0f}));
+  list.Begin({0, 0, 0});
+  list.AddMesh(plane, teal, glm::scale(At({0, 0, 60}), {100.0f, 1.0f, 100.0f}));  // the ground, reaching far
+  list.AddMesh(box, teal, At({0, 0, 9}));
+  list.AddMesh(box, teal, At({0, 0, 2}));
+  list.AddMesh(plane, teal, glm::scale(At({0, 0, 20}), {4.0f, 1.0f, 30.0f}));  // the track on it
+  list.AddMesh(box, teal, At({0, 0, 5}));
+  list.Finish();
+  ASSERT_EQ(list.OpaqueOrder().size(), 2u);
+  const auto& first = list.Opaque()[list.OpaqueOrder()[0]];
+  const auto& second = list.Opaque()[list.OpaqueOrder()[1]];
+  EXPECT_EQ(first.mesh, box);
+  EXPECT_FLOAT_EQ(first.instances[0].model[3].z, 2.0f);
+  EXPECT_FLOAT_EQ(first.instances[1].model[3].z, 5.0f);
+  EXPECT_FLOAT_EQ(first.instances[2].model[3].z, 9.0f);
+  EXPECT_FLOAT_EQ(second.instances[0].model[3].z, 20.0f) << "the track before the ground under it";
+  EXPECT_LT(first.first, second.first) << "the upload follows the drawing order";
+  EXPECT_FLOAT_EQ(list.Instances()[first.first].model[3].z, 2.0f);
 }
 
 TEST_F(DrawListBatching, BlendedMeshesSortFarToNearAfterTheOpaqueOnes) {
@@ -127,6 +163,23 @@ TEST(PrimitiveCache, EveryKindBuildsASolidOfItsSize) {
   EXPECT_TRUE(TryParseEnum("roundedbox", parsed));
   EXPECT_EQ(parsed, PrimitiveKind::RoundedBox);
   EXPECT_FALSE(TryParseEnum("RoundedBox", parsed)) << "content names are lower case";
+}
+
+TEST(PrimitiveCache, ShapesThatScaleShareAUnitMeshAndRoundedOnesKeepTheirSize) {
+  PrimitiveShape wall{PrimitiveKind::Box, {1.4f, 0.9f, 6.5f}};
+  PrimitiveShape post{PrimitiveKind::Box, {0.2f, 3.0f, 0.2f}};
+  EXPECT_EQ(UnitShape(wall).shape, UnitShape(post).shape);
+  EXPECT_EQ(UnitShape(wall).scale, wall.size);
+  PrimitiveShape ball{PrimitiveKind::Sphere};
+  ball.radius = 0.3f;
+  EXPECT_TRUE(glm::all(glm::epsilonEqual(UnitShape(ball).scale, glm::vec3(0.6f), 1e-6f)));
+  const Mesh unitBall = BuildPrimitive(UnitShape(ball).shape);
+  EXPECT_NEAR(unitBall.Bounds().Size().x * UnitShape(ball).scale.x, BuildPrimitive(ball).Bounds().Size().x, 1e-5f);
+  PrimitiveShape rounded{PrimitiveKind::RoundedBox, {1.4f, 0.9f, 6.5f}, 0.25f};
+  EXPECT_EQ(UnitShape(rounded).shape, rounded);
+  EXPECT_EQ(UnitShape(rounded).scale, glm::vec3(1.0f));
+  PrimitiveShape sheet{PrimitiveKind::Box, {2.0f, 0.0f, 2.0f}};
+  EXPECT_EQ(UnitShape(sheet).shape, sheet) << "nothing to scale a flat box from";
 }
 
 struct FogCase {

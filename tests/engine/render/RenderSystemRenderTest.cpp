@@ -152,6 +152,27 @@ TEST_F(RenderSystemRender, WithoutACameraTheFrameIsClearedToTheBackground) {
   EXPECT_EQ(system->Stats().drawCalls, 0);
 }
 
+TEST_F(RenderSystemRender, AWorldDrawnAtFewerPixelsFillsTheWindowUnderAFullSizeOverlay) {
+  engine->AddSubsystem(std::make_unique<OverlayProbe>());
+  LoadScene();
+  const Image full = Frame();
+  EXPECT_EQ(system->Stats().resolution, Size) << "full size unless asked";
+  system->GetRenderer().SetResolutionScale(0.1f);  // held to half the pixels
+  const Image half = Frame();
+  const glm::ivec2 drawn = system->Stats().resolution;
+  EXPECT_EQ(drawn, glm::ivec2(glm::ceil(glm::vec2(Size) * Renderer::MinResolutionScale)));
+  EXPECT_GE(drawn.x * drawn.y * 2, Size.x * Size.y);
+  ASSERT_EQ(half.Width(), Size.x);
+  ASSERT_EQ(half.Height(), Size.y);
+  EXPECT_EQ(half.At(5, 5), glm::u8vec4(255, 0, 255, 255)) << "the overlay on top, at its full size";
+  // The same picture, coarser: the crowd where it was, the sky the fog's colour to the edges.
+  for (const glm::ivec2 p : {PixelOf("Left"), PixelOf("Right"), glm::ivec2(Size.x - 3, 3), glm::ivec2(Size.x - 2, Size.y - 2)})
+    EXPECT_LT(glm::distance(glm::vec3(full.At(p.x, p.y)), glm::vec3(half.At(p.x, p.y))) / 255.0f, 0.08f)
+        << p.x << "," << p.y;
+  system->GetRenderer().SetResolutionScale(1.0f);
+  EXPECT_EQ(Frame().At(PixelOf("Left").x, PixelOf("Left").y), full.At(PixelOf("Left").x, PixelOf("Left").y));
+}
+
 TEST_F(RenderSystemRender, DisabledAndDestroyedRenderersLeaveTheFrame) {
   GameObject* root = LoadScene();
   Frame();
