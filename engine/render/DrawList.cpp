@@ -100,7 +100,7 @@ void DrawList::SortNearFirst(MeshBatch& batch) {
   });
   _sorted.clear();
   for (std::uint32_t i : _order) _sorted.push_back(batch.instances[i]);
-  batch.instances.swap(_sorted);
+  std::copy(_sorted.begin(), _sorted.end(), batch.instances.begin());  // no swap: each keeps its storage
   std::sort(batch.reaches.begin(), batch.reaches.end());
 }
 

@@ -245,6 +245,24 @@ Mesh::Mesh(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices)
     : _vertices(std::move(vertices)), _indices(std::move(indices)) {
   assert(_indices.size() % 3 == 0 && "a mesh is made of whole triangles");
   if (_vertices.empty()) return;
+  // Flat triangles first, each kept whole and in its order, then those whose corners
+  // differ in normal (the rounding of a rounded box, a sphere's sides).
+  auto flat = [&](std::size_t t) {
+    const glm::vec3& n = _vertices[_indices[t]].normal;
+    return glm::dot(n, _vertices[_indices[t + 1]].normal) > 0.9999f && glm::dot(n, _vertices[_indices[t + 2]].normal) > 0.9999f;
+  };
+  std::vector<std::uint32_t> curved;
+  std::size_t kept = 0;
+  for (std::size_t t = 0; t + 2 < _indices.size(); t += 3) {
+    if (flat(t)) {
+      for (std::size_t k = 0; k < 3; ++k) _indices[kept++] = _indices[t + k];
+    } else {
+      curved.insert(curved.end(), _indices.begin() + static_cast<std::ptrdiff_t>(t),
+                    _indices.begin() + static_cast<std::ptrdiff_t>(t + 3));
+    }
+  }
+  _flatIndexCount = kept;
+  std::copy(curved.begin(), curved.end(), _indices.begin() + static_cast<std::ptrdiff_t>(kept));
   _bounds.min = glm::vec3(std::numeric_limits<float>::max());
   _bounds.max = glm::vec3(std::numeric_limits<float>::lowest());
   for (const Vertex& vertex : _vertices) {

@@ -46,13 +46,17 @@ class Mesh {
   static Mesh Quad(glm::vec2 size = {1.0f, 1.0f});
 
   const std::vector<Vertex>& Vertices() const { return _vertices; }
+  // Flat triangles (one normal at all three corners) come first, FlatIndexCount()
+  // indices of them; the rest are curved. Flat ones can be lit per vertex exactly.
   const std::vector<std::uint32_t>& Indices() const { return _indices; }
+  std::size_t FlatIndexCount() const { return _flatIndexCount; }
   std::size_t TriangleCount() const { return _indices.size() / 3; }
   const engine::Bounds& Bounds() const { return _bounds; }
 
  private:
   std::vector<Vertex> _vertices;
-  std::vector<std::uint32_t> _indices;  // three per triangle
+  std::vector<std::uint32_t> _indices;  // three per triangle, the flat ones first
+  std::size_t _flatIndexCount = 0;
   engine::Bounds _bounds;               // of the vertex positions
 };
 

@@ -14,6 +14,7 @@
 #include <cassert>
 #include <cstddef>
 #include <string>
+#include <tuple>
 
 namespace engine {
 
@@ -34,12 +35,14 @@ uniform float uFogAmount; // 0 when fog is off
 float FogFactor(float distance) { return clamp((distance - uFogRange.x) * uFogRange.y, 0.0, 1.0); }
 )";
 
-// The lit program does its lighting per vertex and leaves the fragments a length, a
-// division and a few sums: llvmpipe pays for every shaded pixel, and the wide ground,
-// track and walls are most of them. On a flat face the normal is constant, so the
-// light is exact per vertex, and so is the rim's dot(normal, toEye) before its division
-// by the distance, which is affine across the face. Curved faces get it interpolated,
-// which shows nowhere at the game's sizes. GROUND adds the sand's tone variation.
+// The lit program in two forms. FLAT, for triangles with one normal at all three
+// corners (the ground, the track, the faces of walls and boxes): the light is worked
+// out per vertex, exact on a flat face, and so is the rim's dot(normal, toEye) before
+// its division by the distance, which is affine across the face; the fragments keep a
+// length, a division and a few sums. llvmpipe pays for every shaded pixel and these
+// are most of them. The other form, for curved triangles (the rounding that gives the
+// crowd its soft edges), normalises the normal per fragment. GROUND adds the sand's
+// tone variation.
 constexpr const char* LitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -54,9 +57,14 @@ uniform mat4 uViewProjection;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+#ifdef FLAT
 out vec3 vShade;    // lit colour before rim and fog
-out vec3 vToEye;
 out float vFacing;  // dot(normal, toEye), toEye not normalised
+#else
+out vec3 vNormal;
+out vec4 vBase;     // colour, emission
+#endif
+out vec3 vToEye;
 out float vRim;     // rim strength: none on what glows by itself
 out vec4 vFog;      // colour, amount
 out float vAlpha;
@@ -69,14 +77,19 @@ void main() {
   // For model = T*R*S the normal matrix R*S^-1 equals model * S^-2: no inverse per vertex.
   mat3 m = mat3(model);
   vec3 scale2 = max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-12));
+  vToEye = uCameraPosition - world.xyz;
+#ifdef FLAT
   vec3 n = normalize(m * (aNormal / scale2));
   float diffuse = max(dot(n, -uLightDirection), 0.0);
   // Tops catch more sky than undersides: a cheap hemisphere ambient keeps shapes readable.
   vec3 light = uAmbient * mix(0.7, 1.1, 0.5 + 0.5 * n.y) + uLightColor * diffuse;
   vShade = mix(iColor.rgb * light, iColor.rgb, iSurface.x);
-  vRim = 0.18 * (1.0 - iSurface.x);
-  vToEye = uCameraPosition - world.xyz;
   vFacing = dot(n, vToEye);
+#else
+  vNormal = m * (aNormal / scale2);
+  vBase = vec4(iColor.rgb, iSurface.x);
+#endif
+  vRim = 0.18 * (1.0 - iSurface.x);
   vFog = vec4(mix(uFogColor, iFogColor.rgb, iFogColor.a), iSurface.y * uFogAmount);
   vAlpha = iColor.a;
 #ifdef GROUND
@@ -87,9 +100,16 @@ void main() {
 )";
 
 constexpr const char* LitFragment = R"(
+#ifdef FLAT
 in vec3 vShade;
-in vec3 vToEye;
 in float vFacing;
+#else
+in vec3 vNormal;
+in vec4 vBase;
+uniform vec3 uLightDirection;
+uniform vec3 uAmbient;
+#endif
+in vec3 vToEye;
 in float vRim;
 in vec4 vFog;
 in float vAlpha;
@@ -108,13 +128,22 @@ float Noise(vec2 p) {
 #endif
 void main() {
   float distance = length(vToEye);
+#ifdef FLAT
   vec3 color = vShade;
+  float facing = vFacing;
+#else
+  vec3 n = normalize(vNormal);
+  float diffuse = max(dot(n, -uLightDirection), 0.0);
+  vec3 light = uAmbient * mix(0.7, 1.1, 0.5 + 0.5 * n.y) + uLightColor * diffuse;
+  vec3 color = mix(vBase.rgb * light, vBase.rgb, vBase.a);
+  float facing = dot(n, vToEye);
+#endif
 #ifdef GROUND
   color *= mix(0.93, 1.04, 0.65 * Noise(vGround * 0.12) + 0.35 * Noise(vGround * 0.7));
 #endif
   // A faint rim where the surface turns away from the eye keeps silhouettes readable
   // against sand of a similar brightness.
-  float away = 1.0 - clamp(vFacing / max(distance, 1e-4), 0.0, 1.0);
+  float away = 1.0 - clamp(facing / max(distance, 1e-4), 0.0, 1.0);
   color += (away * away * away * vRim) * uLightColor;
   float fog = clamp((distance - uFogRange.x) * uFogRange.y, 0.0, 1.0) * vFog.a;
   outColor = vec4(mix(color, vFog.rgb, fog), vAlpha);
@@ -203,18 +232,18 @@ void main() {
 
 std::string Join(const char* head, const char* body) { return std::string(head) + FogGlsl + body; }
 
-std::string Version(bool ground) { return ground ? "#version 330 core\n#define GROUND\n" : "#version 330 core\n"; }
-
-std::unique_ptr<Shader> LitShader(bool ground) {
-  return std::make_unique<Shader>(ground ? "ground" : "lit", Version(ground) + FogGlsl + LitVertex,
-                                  Version(ground) + LitFragment);
+std::unique_ptr<Shader> LitShader(bool flat, bool ground) {
+  const std::string head = std::string("#version 330 core\n") + (flat ? "#define FLAT\n" : "") +
+                           (ground ? "#define GROUND\n" : "");
+  const std::string name = std::string(ground ? "ground" : "lit") + (flat ? " (flat)" : "");
+  return std::make_unique<Shader>(name, head + FogGlsl + LitVertex, head + LitFragment);
 }
 
 }  // namespace
 
 Renderer::Renderer(std::shared_ptr<GpuCache> cache) : _cache(cache ? std::move(cache) : std::make_shared<GpuCache>()) {
-  _litShader = LitShader(false);
-  _groundShader = LitShader(true);
+  for (bool flat : {false, true})
+    for (bool ground : {false, true}) LitProgram(flat, ground) = LitShader(flat, ground);
   _spriteShader = std::make_unique<Shader>("sprite", SpriteVertex, Join(SpriteFragmentHead, SpriteFragmentBody));
   _trailShader = std::make_unique<Shader>("trail", TrailVertexSource, Join(TrailFragmentHead, TrailFragmentBody));
   glGenBuffers(1, &_instanceBuffer);
@@ -327,7 +356,7 @@ void Renderer::Use(Shader& shader) {
   shader.Set("uFogColor", _fog.color);
   shader.Set("uFogRange", glm::vec2(_fog.start, 1.0f / std::max(_fog.end - _fog.start, 1e-4f)));
   shader.Set("uFogAmount", _fog.enabled ? 1.0f : 0.0f);
-  if (&shader == _litShader.get() || &shader == _groundShader.get()) {
+  if (&shader != _spriteShader.get() && &shader != _trailShader.get()) {
     shader.Set("uLightDirection", glm::normalize(_light.direction));
     shader.Set("uLightColor", _light.color);
     shader.Set("uAmbient", _light.ambient);
@@ -360,12 +389,19 @@ void Renderer::BindInstances(std::size_t firstInstance) {
 void Renderer::DrawMeshBatch(const std::shared_ptr<const Mesh>& mesh, Shading shading, std::size_t first,
                              std::size_t count) {
   if (count == 0) return;
-  Use(shading == Shading::Ground ? *_groundShader : *_litShader);
   const GpuCache::MeshBuffers& buffers = _cache->Get(mesh);
   ++_stats.stateChanges;  // the mesh's vertex array
   BindInstances(first);
-  glDrawElementsInstanced(GL_TRIANGLES, buffers.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
-  ++_stats.drawCalls;
+  // The flat triangles with the cheaper program, then the curved ones.
+  const auto flat = static_cast<GLsizei>(mesh->FlatIndexCount());
+  for (const auto& [from, indices, flatPart] : {std::tuple{0, flat, true}, std::tuple{flat, buffers.indexCount - flat, false}}) {
+    if (indices <= 0) continue;
+    Use(*LitProgram(flatPart, shading == Shading::Ground));
+    glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(static_cast<std::size_t>(from) * sizeof(std::uint32_t)),
+                            static_cast<GLsizei>(count));
+    ++_stats.drawCalls;
+  }
   _stats.instances += static_cast<int>(count);
   _stats.triangles += mesh->TriangleCount() * count;
 }
@@ -539,8 +575,9 @@ void Renderer::EndFrame() {
 }
 
 std::uint64_t Renderer::ShaderCalls() const {
-  return _litShader->StateCalls() + _groundShader->StateCalls() + _spriteShader->StateCalls() +
-         _trailShader->StateCalls();
+  std::uint64_t calls = _spriteShader->StateCalls() + _trailShader->StateCalls();
+  for (const auto& shader : _litShaders) calls += shader->StateCalls();
+  return calls;
 }
 
 void Renderer::ReadTimer() {

@@ -4,7 +4,8 @@
 // passes: opaque meshes, one instanced draw per mesh, near first; blob shadows;
 // ground decals (splashes); blended meshes far to near; camera-facing sprites;
 // trails. Lighting is one warm directional light with a hemisphere ambient, worked
-// out per vertex; fog is linear by distance, per fragment. Below a resolution scale
+// out per vertex on flat triangles and per fragment on curved ones; fog is linear by
+// distance, per fragment. Below a resolution scale
 // of 1 the world is drawn into a smaller picture and scaled up to the window. EndFrame
 // leaves the frame unswapped, so later drawing (the interface) lands on top at full
 // size. Needs the GL context current for its whole life.
@@ -103,8 +104,9 @@ class Renderer {
   std::uint64_t ShaderCalls() const;
 
   std::shared_ptr<GpuCache> _cache;
-  std::unique_ptr<Shader> _litShader;
-  std::unique_ptr<Shader> _groundShader;
+  std::unique_ptr<Shader>& LitProgram(bool flat, bool ground) { return _litShaders[(flat ? 2 : 0) + (ground ? 1 : 0)]; }
+
+  std::array<std::unique_ptr<Shader>, 4> _litShaders;  // by LitProgram
   std::unique_ptr<Shader> _spriteShader;
   std::unique_ptr<Shader> _trailShader;
   unsigned _instanceBuffer = 0;
