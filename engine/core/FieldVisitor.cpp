@@ -19,6 +19,13 @@ void FieldVisitor::CheckUnknown() const {
     if (it.key() != "type" && !_seen.count(it.key())) Fail(it.key(), "unknown field");
 }
 
+void FieldVisitor::RequireAll() const {
+  std::string missing;
+  for (const std::string& name : _seen)
+    if (!_json.is_object() || !_json.contains(name)) missing += (missing.empty() ? "'" : ", '") + name + "'";
+  if (!missing.empty()) throw ContentError(_ctx.file + ": " + _where + ": missing field(s) " + missing);
+}
+
 void FieldVisitor::Read(const nlohmann::json& j, bool& v, const std::string& f) {
   if (!j.is_boolean()) Fail(f, "expected true or false");
   v = j.get<bool>();

@@ -67,6 +67,8 @@ class FieldVisitor {
 
   // Every key of the JSON object must name a declared field ("type" excepted).
   void CheckUnknown() const;
+  // Every field declared so far must be present; fails naming all that are absent.
+  void RequireAll() const;
   [[noreturn]] void Fail(const std::string& field, const std::string& message) const;
 
  private:

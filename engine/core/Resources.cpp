@@ -1,35 +1,72 @@
 #include "engine/core/Resources.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Template.h"
+#include "engine/platform/AtomicFile.h"
 
 namespace engine {
 
+namespace {
+
+// Authored files are tens of kilobytes; these bounds only keep a broken or hostile
+// file from exhausting memory or the stack of the loaders that walk it.
+constexpr size_t MaxContentFileBytes = 16u << 20;
+constexpr int MaxJsonDepth = 128;
+
+namespace fs = std::filesystem;
+
+// Whether `file`, with every symlink followed, still lies inside `root`.
+bool StaysInside(const fs::path& root, const fs::path& file) {
+  std::error_code ec;
+  const fs::path realRoot = fs::weakly_canonical(root, ec);
+  if (ec) return false;
+  const fs::path realFile = fs::weakly_canonical(file, ec);
+  if (ec) return false;
+  auto [rootEnd, fileAt] = std::mismatch(realRoot.begin(), realRoot.end(), realFile.begin(), realFile.end());
+  return rootEnd == realRoot.end();
+}
+
+bool ClimbsOut(const std::string& path) {
+  if (path.empty()) return true;
+  const fs::path p(path);
+  if (p.is_absolute() || p.has_root_name()) return true;
+  for (const fs::path& part : p)
+    if (part == "..") return true;
+  return false;
+}
+
+}  // namespace
+
 nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw ContentError(file.string() + ": cannot be read");
-  std::stringstream ss;
-  ss << in.rdbuf();
+  engine::FileRead read = engine::ReadWholeFile(file, MaxContentFileBytes);
+  if (read.status == ReadStatus::Missing) throw ContentError(file.string() + ": cannot be read (missing)");
+  if (read.status != ReadStatus::Ok) throw ContentError(file.string() + ": cannot be read (" + read.error + ")");
+  // Parse errors and numbers past the range of a double (1e999) alike name the file.
+  auto depthLimit = [&file](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+    if (depth > MaxJsonDepth)
+      throw ContentError(file.string() + ": nested deeper than " + std::to_string(MaxJsonDepth) + " levels");
+    return true;
+  };
   try {
-    return nlohmann::json::parse(ss.str());
-  } catch (const nlohmann::json::parse_error& e) {
-    std::string what = e.what();
-    throw ContentError(file.string() + ": not valid JSON (" + what + ")");
+    return nlohmann::json::parse(read.bytes, depthLimit);
+  } catch (const nlohmann::json::exception& e) {
+    throw ContentError(file.string() + ": not valid JSON (" + e.what() + ")");
   }
 }
 
 std::filesystem::path ResourceStore::FindFile(const std::string& path, const std::vector<std::string>& extensions) const {
-  // Paths are relative to the content folders and stay inside them.
-  if (path.empty() || path.find("..") != std::string::npos || std::filesystem::path(path).is_absolute()) return {};
+  // Paths are relative to the content folders and stay inside them, symlinks included.
+  if (ClimbsOut(path)) throw ContentError("resource '" + path + "': not a path inside the content folders");
   for (const auto& root : _roots)
     for (const auto& ext : extensions) {
       std::filesystem::path candidate = root / (path + ext);
       std::error_code ec;
+      if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, ec))) continue;
+      if (!StaysInside(root, candidate))
+        throw ContentError(candidate.string() + ": refused, it leads out of the content folder " + root.string());
       if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
     }
   return {};
@@ -38,7 +75,7 @@ std::filesystem::path ResourceStore::FindFile(const std::string& path, const std
 std::vector<std::string> ResourceStore::ListFolder(const std::string& folder,
                                                    const std::vector<std::string>& extensions) const {
   std::set<std::string> found;
-  if (folder.find("..") != std::string::npos || std::filesystem::path(folder).is_absolute()) return {};
+  if (ClimbsOut(folder)) throw ContentError("resource folder '" + folder + "': not a path inside the content folders");
   for (const auto& root : _roots) {
     std::error_code ec;
     std::filesystem::path dir = root / folder;

@@ -1,5 +1,8 @@
 #include "engine/core/Template.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
@@ -11,6 +14,24 @@ namespace {
 
 [[noreturn]] void Fail(const LoadContext& ctx, const std::string& where, const std::string& msg) {
   throw ContentError(ctx.file + ": " + where + ": " + msg);
+}
+
+// The templates being built, outermost first: a template that includes itself, directly
+// or through others, would otherwise recurse until the stack runs out.
+constexpr size_t MaxPrefabNesting = 32;
+thread_local std::vector<std::string> gBuilding;
+
+struct BuildingGuard {
+  explicit BuildingGuard(const std::string& path) { gBuilding.push_back(path); }
+  ~BuildingGuard() { gBuilding.pop_back(); }
+  BuildingGuard(const BuildingGuard&) = delete;
+  BuildingGuard& operator=(const BuildingGuard&) = delete;
+};
+
+std::string Chain(const std::string& last) {
+  std::string chain;
+  for (const std::string& p : gBuilding) chain += p + " -> ";
+  return chain + last;
 }
 
 glm::vec3 ReadVec3(const LoadContext& ctx, const std::string& where, const nlohmann::json& j, const char* key,
@@ -81,12 +102,19 @@ GameObject* Template::Build(Engine& engine, const nlohmann::json& def, Transform
   std::string where;
   if (auto it = def.find("prefab"); it != def.end()) {
     if (!it->is_string()) Fail(ctx, parentWhere, "'prefab': expected a resource path");
+    const std::string prefabPath = it->get<std::string>();
+    const std::string at = parentWhere + (name.empty() ? "" : "/" + name);
+    if (std::find(gBuilding.begin(), gBuilding.end(), prefabPath) != gBuilding.end())
+      Fail(ctx, at, "prefab '" + prefabPath + "' includes itself (" + Chain(prefabPath) + ")");
+    if (gBuilding.size() >= MaxPrefabNesting)
+      Fail(ctx, at, "prefabs nested deeper than " + std::to_string(MaxPrefabNesting) + " (" + Chain(prefabPath) + ")");
     std::shared_ptr<Template> nested;
     try {
-      nested = ctx.resources.Load<Template>(it->get<std::string>());
+      nested = ctx.resources.Load<Template>(prefabPath);
     } catch (const ContentError& e) {
-      Fail(ctx, parentWhere + (name.empty() ? "" : "/" + name), e.what());
+      Fail(ctx, at, e.what());
     }
+    BuildingGuard building(nested->Path());
     // The nested template wires its own references against its own root.
     LoadContext inner(ctx.resources, nested->Path());
     go = Build(engine, nested->Json(), parent, inner, "");
@@ -129,6 +157,7 @@ GameObject* Template::Build(Engine& engine, const nlohmann::json& def, Transform
 GameObject* Template::Instantiate(Engine& engine, Transform* parent, const glm::vec3* position,
                                   const glm::quat* rotation) const {
   LoadContext ctx(engine.Resources(), _path);
+  BuildingGuard building(_path);
   GameObject* root = Build(engine, _json, parent, ctx, "");
   ctx.roots = {root};
   ctx.ResolveRefs();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -34,17 +33,18 @@ AnalyticsQueue::AnalyticsQueue(fs::path file, std::size_t maxEvents)
 }
 
 void AnalyticsQueue::Load() {
-  std::error_code error;
-  if (_file.empty() || !fs::exists(_file, error)) {
-    _fileInSync = false;
+  _fileInSync = false;
+  if (_file.empty()) return;
+  FileRead read = ReadWholeFile(_file);
+  if (read.status == ReadStatus::Missing) return;
+  if (read.status != ReadStatus::Ok) {
+    std::string error;
+    fs::path copy = MoveAside(_file, ".damaged", &error);
+    spdlog::error("[analytics] cannot use the queue: {}; {}; starting empty", read.error,
+                  copy.empty() ? error : "kept as " + copy.filename().string());
     return;
   }
-  std::optional<std::string> text = ReadWholeFile(_file);
-  if (!text) {
-    spdlog::error("[analytics] cannot read the queue {}; starting empty", _file.string());
-    return;
-  }
-  std::istringstream lines(*text);
+  std::istringstream lines(read.bytes);
   std::string line;
   bool first = true;
   bool headerSeen = false;
@@ -89,7 +89,9 @@ void AnalyticsQueue::DropPastLimit() {
 void AnalyticsQueue::Rewrite() {
   std::string text = nlohmann::json{{"format", kFormat}, {"dropped", _dropped}}.dump() + "\n";
   for (const nlohmann::json& event : _events) text += event.dump() + "\n";
-  _fileInSync = WriteFileAtomically(_file, text);
+  WriteResult written = WriteFileAtomically(_file, text);
+  _fileInSync = static_cast<bool>(written);
+  NoteWrite(written);
 }
 
 void AnalyticsQueue::Append(const std::vector<nlohmann::json>& events) {
@@ -105,13 +107,18 @@ void AnalyticsQueue::Append(const std::vector<nlohmann::json>& events) {
   }
   std::string text;
   for (const nlohmann::json& event : events) text += event.dump() + "\n";
-  std::ofstream out(_file, std::ios::binary | std::ios::app);
-  out << text;
-  out.flush();
-  if (!out) {
-    spdlog::error("[analytics] cannot append to the queue {}", _file.string());
-    _fileInSync = false;
+  WriteResult written = AppendToFile(_file, text);
+  _fileInSync = static_cast<bool>(written);
+  NoteWrite(written);
+}
+
+void AnalyticsQueue::NoteWrite(const WriteResult& written) {
+  if (!written && !_writeFailing) {
+    spdlog::error("[analytics] the queue is kept in memory only: {}", written.error);
+  } else if (written && _writeFailing) {
+    spdlog::info("[analytics] the queue is written to {} again", _file.string());
   }
+  _writeFailing = !written;
 }
 
 std::vector<nlohmann::json> AnalyticsQueue::Front(std::size_t count) const {

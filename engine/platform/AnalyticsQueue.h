@@ -14,6 +14,8 @@
 
 namespace engine {
 
+struct WriteResult;
+
 class AnalyticsQueue {
 public:
   // Reads what an earlier run left. Unreadable lines (a torn last line after a crash)
@@ -37,12 +39,14 @@ private:
   void Load();
   void Rewrite();
   void DropPastLimit();
+  void NoteWrite(const WriteResult& written);  // logs a failure once until a success
 
   std::filesystem::path _file;
   std::size_t _maxEvents = 1000;         // at least 1
   std::deque<nlohmann::json> _events;    // oldest first
   std::int64_t _dropped = 0;             // events lost to the limit or to damage, ever
   bool _fileInSync = false;              // false: the next change rewrites the whole file
+  bool _writeFailing = false;            // the last write failed (logged once)
 };
 
 } // namespace engine

@@ -1,25 +1,58 @@
 #pragma once
-// Whole-file reads and crash-safe replacement of small files (preferences, queues).
+// Whole-file reads and crash-safe replacement of the small files the game keeps in its
+// data folder (save, preferences, analytics queue).
 
+#include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace engine {
 
+// What a write did: empty `error` on success, else why it failed (for the caller's log).
+struct WriteResult {
+  std::string error;
+  explicit operator bool() const { return error.empty(); }
+};
+
 // Replaces the file with the given contents so that a reader, or the next start after
-// a crash, sees either the old file or the new one, never a mix: the bytes go to a
-// temporary file in the same folder, are flushed to disk, then renamed over the
-// target. Logs and returns false on failure; the old file is then untouched.
-bool WriteFileAtomically(const std::filesystem::path& file, std::string_view contents);
+// a crash or a power cut, sees either the old file or the whole new one: the bytes go
+// to a fresh temporary file beside it (never through a symlink), which is flushed to
+// disk, renamed over the target, and the folder is flushed too before success is
+// reported. A symlink in the target's place is replaced, not followed. The file gets
+// the user's default permissions (0666 less the umask). On failure the old file is
+// untouched and no temporary file is left. Never logs: the caller decides how often.
+WriteResult WriteFileAtomically(const std::filesystem::path& file, std::string_view contents);
 
-// The file's bytes; none when it does not exist or cannot be read.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
+// Appends to a file (made when missing) without following a symlink; flushed to disk.
+WriteResult AppendToFile(const std::filesystem::path& file, std::string_view contents);
 
-// Copies a file that could not be understood to "<name>.damaged" (or ".damaged.1",
-// ".damaged.2"... when earlier copies exist) so nothing is lost when it is replaced.
-// Returns the copy's path, empty on failure.
-std::filesystem::path KeepDamagedCopy(const std::filesystem::path& file);
+enum class ReadStatus {
+  Ok,
+  Missing,    // nothing at that path
+  NotAFile,   // a folder, a named pipe, a device... (never opened for a blocking read)
+  TooLarge,   // larger than the caller's limit
+  Failed,     // exists but cannot be read (permissions, I/O error)
+};
+
+struct FileRead {
+  ReadStatus status = ReadStatus::Missing;
+  std::string bytes;  // the whole file when Ok
+  std::string error;  // why, when neither Ok nor Missing
+};
+
+// The small files the game reads are far below this; anything larger is not ours.
+constexpr std::size_t kMaxSmallFileBytes = 4u << 20;
+
+// Reads a whole regular file of at most `maxBytes`. Anything else in its place is
+// reported without blocking (a named pipe with no writer does not hang the read).
+FileRead ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes = kMaxSmallFileBytes);
+
+// Moves a file that could not be used out of the way, to "<name><suffix>" or, when
+// earlier copies exist, "<name><suffix>.1", ".2"..., never replacing one, so every
+// damaged copy is kept. Works for folders and pipes too. Returns the new path, empty
+// on failure (with the reason in `error` when given).
+std::filesystem::path MoveAside(const std::filesystem::path& file, std::string_view suffix,
+                                std::string* error = nullptr);
 
 } // namespace engine

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <limits>
-#include <system_error>
 
 #include <spdlog/spdlog.h>
 
@@ -23,26 +22,35 @@ PreferenceStore& PreferenceStore::Shared() {
 }
 
 void PreferenceStore::Load() {
-  std::error_code error;
-  if (_file.empty() || !fs::exists(_file, error)) return;
-  std::optional<std::string> text = ReadWholeFile(_file);
-  if (!text) {
-    spdlog::error("[platform] cannot read the preferences {}; starting empty", _file.string());
+  if (_file.empty()) return;
+  FileRead read = ReadWholeFile(_file);
+  if (read.status == ReadStatus::Missing) return;
+  nlohmann::json parsed;
+  if (read.status == ReadStatus::Ok) parsed = nlohmann::json::parse(read.bytes, nullptr, false);
+  if (read.status == ReadStatus::Ok && !parsed.is_discarded() && parsed.is_object()) {
+    _values = std::move(parsed);
     return;
   }
-  nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) {
-    fs::path copy = KeepDamagedCopy(_file);
-    spdlog::error("[platform] the preferences {} are damaged (copy kept as {}); starting empty",
-                  _file.string(), copy.empty() ? "nothing" : copy.filename().string());
-    return;
-  }
-  _values = std::move(parsed);
+  // Moved, not copied: a folder or a pipe in the file's place cannot be copied, and
+  // must not stay where the next write goes.
+  std::string error;
+  fs::path copy = MoveAside(_file, ".damaged", &error);
+  spdlog::error("[platform] the preferences {} cannot be used ({}); {}; starting empty", _file.string(),
+                read.status == ReadStatus::Ok ? "not a JSON object" : read.error,
+                copy.empty() ? error : "kept as " + copy.filename().string());
 }
 
 bool PreferenceStore::Save() const {
   if (_inMemory) return true;
-  return WriteFileAtomically(_file, _values.dump(2) + "\n");
+  WriteResult written = WriteFileAtomically(_file, _values.dump(2) + "\n");
+  // Once per run of failures, so a read-only folder does not flood the log.
+  if (!written && !_writeFailing) {
+    spdlog::error("[platform] the preferences are not saved: {}", written.error);
+  } else if (written && _writeFailing) {
+    spdlog::info("[platform] the preferences are saved again in {}", _file.string());
+  }
+  _writeFailing = !written;
+  return static_cast<bool>(written);
 }
 
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {

@@ -20,8 +20,9 @@ class PreferenceStore {
 public:
   static constexpr std::string_view kDefaultFileName = "preferences.json";
 
-  // Reads the file now. A missing file is an empty store; a damaged one is logged,
-  // copied aside ("<name>.damaged") and treated as empty.
+  // Reads the file now. A missing file is an empty store; a damaged one (or a folder,
+  // a pipe, a file too large in its place) is logged, moved aside ("<name>.damaged",
+  // then ".damaged.1"...) and treated as empty.
   explicit PreferenceStore(const DataFolder& folder,
                            std::string_view fileName = kDefaultFileName);
   // A store kept in memory only: nothing is read or written.
@@ -37,7 +38,8 @@ public:
   bool HasKey(std::string_view key) const;
 
   // Each change is written to disk at once, atomically. The value is kept in memory
-  // even when writing fails (logged, false), so this run still sees it.
+  // even when writing fails (false; logged once until a write succeeds again), so
+  // this run still sees it.
   bool SetInt(std::string_view key, int value);
   bool SetString(std::string_view key, std::string_view value);
   bool DeleteKey(std::string_view key);
@@ -52,6 +54,7 @@ private:
   std::filesystem::path _file;                          // under the data folder
   nlohmann::json _values = nlohmann::json::object();    // always an object
   bool _inMemory = true;                                // no file behind it
+  mutable bool _writeFailing = false;                   // the last write failed (logged once)
 };
 
 } // namespace engine

@@ -106,9 +106,9 @@ class Validator {
       }
     }
     for (const std::string& path : JsonResourcesBelow(_store, "StaticData")) {
+      // The loader holds the rules of a level's data, so the game refuses what this reports.
       try {
-        auto data = _store.Load<LevelStaticData>(path);
-        CheckLevelData(path, *data);
+        _store.Load<LevelStaticData>(path);
       } catch (const engine::ContentError& e) {
         Problem(e.what());
       }
@@ -140,18 +140,6 @@ class Validator {
     for (Enemy::SniperInspect* sniper : all)
       if (!listed.count(sniper))
         Problem(file + ": sniper '" + sniper->gameObject().Name() + "' is not listed in Level field '_snipers'");
-  }
-
-  void CheckLevelData(const std::string& path, const LevelStaticData& d) {
-    std::string file = path + ".json";
-    if (d.timerDurationSeconds <= 0) Problem(file + ": field 'timerDurationSeconds' must be above 0");
-    if (d.minGreenTime < 1 || d.maxGreenTime < d.minGreenTime)
-      Problem(file + ": fields 'minGreenTime'/'maxGreenTime' must satisfy 1 <= min <= max");
-    if (d.minRedTime < 1 || d.maxRedTime < d.minRedTime)
-      Problem(file + ": fields 'minRedTime'/'maxRedTime' must satisfy 1 <= min <= max");
-    // Written as a negation so that a NaN fails it too.
-    if (!(0.f <= d.twoStarShare && d.twoStarShare <= d.threeStarShare && d.threeStarShare <= 1.f))
-      Problem(file + ": fields 'twoStarShare'/'threeStarShare' must satisfy 0 <= two <= three <= 1");
   }
 
   void CheckLevels() {

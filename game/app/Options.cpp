@@ -1,11 +1,30 @@
 #include "game/app/Options.h"
 
 #include <charconv>
+#include <cstdint>
+#include <limits>
 #include <sstream>
 
 #include <CLI/CLI.hpp>
 
 namespace {
+
+// A whole number in [min, max], checked on the text: CLI11's own conversion turns a
+// number too large for the type into the type's largest value without a word.
+CLI::Validator WholeNumber(int64_t min, int64_t max) {
+  return CLI::Validator(
+      [min, max](std::string& text) -> std::string {
+        int64_t value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size() || value < min || value > max)
+          return "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", not " + text;
+        return {};
+      },
+      "");
+}
+
+constexpr int64_t kIntMax = std::numeric_limits<int32_t>::max();
+constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
 
 constexpr const char* Summary = "Stoplight Stampede: hold to run, let go on red.";
 
@@ -62,15 +81,19 @@ void AddOptions(CLI::App& app, Options& o) {
   app.add_option("--skill", o.skill, "with --autoplay human: the player's skill, 0 (newcomer) to 1 (sharp); default 0.5")
       ->check(CLI::Range(0.0, 1.0))
       ->type_name("S");
-  app.add_option("--frames", o.frames, "stop after this many frames")->type_name("N");
-  app.add_option("--seed", o.seed, "seed of the random source (default 1)")->type_name("N");
+  app.add_option("--frames", o.frames, "stop after this many frames")
+      ->check(WholeNumber(0, kInt64Max))
+      ->type_name("N");
+  app.add_option("--seed", o.seed, "seed of the random source (default 1)")
+      ->check(WholeNumber(0, kInt64Max))
+      ->type_name("N");
   app.add_option("--level", o.level,
                  "play this level for this run; the stored level number is left alone, "
                  "while coins and the first-start flag are written as in any run")
-      ->check(CLI::PositiveNumber)
+      ->check(WholeNumber(1, kIntMax))
       ->type_name("N");
   app.add_option("--levels", o.levels, "with --autoplay: attempts to play in a row")
-      ->check(CLI::PositiveNumber)
+      ->check(WholeNumber(1, kIntMax))
       ->type_name("K");
   app.add_option("--data-dir", o.dataDir,
                  "folder for the save file and preferences (default $XDG_DATA_HOME/stoplight-stampede)")
@@ -81,7 +104,7 @@ void AddOptions(CLI::App& app, Options& o) {
   app.add_option("--screenshot", o.screenshotFile, "write a PNG of frame --at-frame to this file and exit")
       ->type_name("FILE");
   app.add_option("--at-frame", o.atFrame, "frame of the screenshot (default 1)")
-      ->check(CLI::PositiveNumber)
+      ->check(WholeNumber(1, kInt64Max))
       ->type_name("N");
   app.add_option("--scene", o.scene, "open this scene (for example Sandbox) instead of the start-up scene")
       ->type_name("NAME");

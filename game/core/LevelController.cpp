@@ -1,10 +1,17 @@
 #include "game/core/LevelController.h"
 
+#include <cstdint>
+#include <string>
+
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Random.h"
 #include "game/save/SaveManager.h"
 
-void LevelController::Reflect(engine::FieldVisitor& v) { v("_numberLevels", _numberLevels); }
+void LevelController::Reflect(engine::FieldVisitor& v) {
+  v("_numberLevels", _numberLevels);
+  // The catalogue draws from 1.._numberLevels; with none there is nothing to build.
+  if (_numberLevels < 1) v.Fail("_numberLevels", "must be at least 1, not " + std::to_string(_numberLevels));
+}
 
 void LevelController::Awake() {
   if (ForcedLevel)
@@ -22,7 +29,8 @@ int32_t LevelController::GetCurrentLevelIndex() {
 }
 
 void LevelController::NextLevel() {
-  ++_currentLevel;
+  // The number only grows, and stops at the largest a save holds instead of wrapping.
+  if (_currentLevel < INT32_MAX) ++_currentLevel;
   if (ForcedLevel) return;
   if (SaveManager* save = SaveManager::Instance()) {
     save->SetInt(SaveKey::LevelNumber, _currentLevel);

@@ -8,7 +8,7 @@
 
 class ISaveImplementation {
 public:
-  virtual void Save() = 0;            // write the whole table to permanent storage
+  virtual bool Save() = 0;            // write the whole table to permanent storage; false on failure
   virtual void Load() = 0;            // read permanent storage into the table
   virtual void DeleteSave() = 0;      // delete the permanent storage; the table stays
   virtual void ClearHashTable() = 0;  // empty the table; permanent storage stays
@@ -23,4 +23,6 @@ public:
 
   // Declared after the operations so that they keep their slots in the given order.
   virtual ~ISaveImplementation() = default;
+  // Whether saves reach permanent storage (the player is told when they do not).
+  virtual bool CanWrite() const { return true; }
 };

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "game/core/SceneSingleton.h"
@@ -26,7 +27,9 @@ public:
 
   // A getter returns `defaultValue` when the key is absent and never stores it. A stored
   // text that does not convert is logged and answered with `defaultValue`; the text
-  // stays, so the next save writes it back unchanged.
+  // stays, so the next save writes it back unchanged. The counters are read inside
+  // their bounds (CoinValue 0.., LevelNumber 1.., both up to 2^31 - 1, so a number
+  // past 32 bits saturates); a value outside is logged once and answered clamped.
   void SetInt(SaveKey key, int32_t value);
   int32_t GetInt(SaveKey key, int32_t defaultValue) const;
   void SetInt64(SaveKey key, int64_t value);
@@ -49,10 +52,16 @@ public:
   bool GetBool(const std::string& key, bool defaultValue) const;
 
   // Straight to `saver`: the whole table, written atomically.
-  void Save();
+  bool Save();  // false when the file could not be written (the old one stays)
   void Load();
   void DeleteSave();
   void ClearHashTable();
+  // False while saves do not reach the disk (a read-only or full data folder); the
+  // game shows the player a notice then.
+  bool CanSave() const;
 
   std::unique_ptr<ISaveImplementation> saver;  // set on creation, never null afterwards
+
+private:
+  mutable std::set<std::string> _reported;  // keys whose bad text or bounds are already logged
 };

@@ -1,18 +1,15 @@
 #include "game/save/XmlSaveImplementation.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cassert>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include <pugixml.hpp>
 #include <spdlog/spdlog.h>
+
+#include "engine/platform/AtomicFile.h"
 
 namespace fs = std::filesystem;
 
@@ -72,15 +69,21 @@ bool IsXmlName(std::string_view name) {
   return true;
 }
 
-// The concatenated text of every text and CDATA node below `node`.
-void AppendInnerText(pugi::xml_node node, std::string& out) {
-  for (pugi::xml_node child : node.children()) {
-    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-      out += child.value();
-    } else if (child.type() == pugi::node_element) {
-      AppendInnerText(child, out);
+// The concatenated text of every text and CDATA node below `node`, walked without
+// recursion: a hand-made file may nest elements hundreds of thousands deep.
+std::string InnerText(pugi::xml_node node) {
+  std::string out;
+  pugi::xml_node current = node.first_child();
+  while (current && current != node) {
+    if (current.type() == pugi::node_pcdata || current.type() == pugi::node_cdata) out += current.value();
+    if (current.type() == pugi::node_element && current.first_child()) {
+      current = current.first_child();
+      continue;
     }
+    while (current != node && !current.next_sibling()) current = current.parent();
+    if (current != node) current = current.next_sibling();
   }
+  return out;
 }
 
 struct StringWriter final : pugi::xml_writer {
@@ -88,69 +91,26 @@ struct StringWriter final : pugi::xml_writer {
   void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), size); }
 };
 
-std::string ErrnoText() { return std::strerror(errno); }
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(written));
+// Whether a save could be written into `folder`: it, or the nearest folder above it
+// that exists (the save makes the rest), takes new files.
+bool FolderTakesFiles(fs::path folder) {
+  std::error_code error;
+  while (!folder.empty() && !fs::exists(fs::symlink_status(folder, error))) {
+    if (folder == folder.parent_path()) break;
+    folder = folder.parent_path();
   }
-  return true;
-}
-
-// Replaces `target` with `bytes` so that a reader sees either the old file or the whole
-// new one, even across a crash or a power cut.
-bool ReplaceFile(const fs::path& target, std::string_view bytes) {
-  fs::path temporary = target;
-  temporary += ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    spdlog::error("save: cannot create {}: {}", temporary.string(), ErrnoText());
-    return false;
-  }
-  bool ok = WriteAll(fd, bytes);
-  if (!ok) spdlog::error("save: cannot write {}: {}", temporary.string(), ErrnoText());
-  if (ok && ::fsync(fd) != 0) {
-    spdlog::error("save: cannot flush {} to disk: {}", temporary.string(), ErrnoText());
-    ok = false;
-  }
-  if (::close(fd) != 0 && ok) {
-    spdlog::error("save: cannot close {}: {}", temporary.string(), ErrnoText());
-    ok = false;
-  }
-  if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
-    spdlog::error("save: cannot replace {}: {}", target.string(), ErrnoText());
-    ok = false;
-  }
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  // The rename itself lives in the folder; without this a power cut may undo it.
-  const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
-  }
-  return true;
-}
-
-bool ReadFile(const fs::path& path, std::string& bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
+  return fs::is_directory(folder, error) && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 }  // namespace
 
 XmlSaveImplementation::XmlSaveImplementation(const fs::path& folder) : _saveFilePath(folder / _saveFileName) {}
 
-void XmlSaveImplementation::Save() {
+bool XmlSaveImplementation::Save() {
+  if (_keepDamaged) {
+    NoteSave("the damaged file could not be moved aside, so it is not replaced");
+    return false;
+  }
   pugi::xml_document document;
   pugi::xml_node root = document.append_child(RootName);
   for (const auto& [key, value] : _saveTable) {
@@ -167,46 +127,59 @@ void XmlSaveImplementation::Save() {
   std::error_code error;
   fs::create_directories(_saveFilePath.parent_path(), error);
   if (error) {
-    spdlog::error("save: cannot create folder {}: {}", _saveFilePath.parent_path().string(), error.message());
-    return;
+    NoteSave("cannot create the folder " + _saveFilePath.parent_path().string() + ": " + error.message());
+    return false;
   }
-  ReplaceFile(_saveFilePath, writer.bytes);
+  const engine::WriteResult written = engine::WriteFileAtomically(_saveFilePath, writer.bytes);
+  NoteSave(written.error);
+  return static_cast<bool>(written);
+}
+
+void XmlSaveImplementation::NoteSave(const std::string& error) {
+  if (!error.empty() && _canWrite) {
+    spdlog::error("save: progress is not saved ({}); the last saved file stays as it was", error);
+  } else if (error.empty() && !_canWrite) {
+    spdlog::info("save: progress is saved again in {}", _saveFilePath.string());
+  }
+  _canWrite = error.empty();
 }
 
 void XmlSaveImplementation::Load() {
-  std::error_code error;
-  if (!fs::exists(_saveFilePath, error)) {
-    if (error) spdlog::error("save: cannot look for {}: {}", _saveFilePath.string(), error.message());
-    return;
+  _canWrite = FolderTakesFiles(_saveFilePath.parent_path());
+  if (!_canWrite) {
+    spdlog::error("save: the data folder {} does not take new files; progress will not be saved",
+                  _saveFilePath.parent_path().string());
   }
-  std::string bytes;
-  if (!ReadFile(_saveFilePath, bytes)) {
-    spdlog::error("save: cannot read {}; starting from defaults", _saveFilePath.string());
-    return;
-  }
+  engine::FileRead read = engine::ReadWholeFile(_saveFilePath, MaxFileBytes);
+  if (read.status == engine::ReadStatus::Missing) return;
 
   pugi::xml_document document;
-  // An element holding only white space keeps it, so a value of spaces round-trips; the
-  // white space between elements is still dropped.
-  const pugi::xml_parse_result result = document.load_buffer(
-      bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_auto);
-  const pugi::xml_node root = document.document_element();
-  if (!result || !root) {
-    fs::path corrupt = _saveFilePath;
-    corrupt += ".corrupt";
-    spdlog::error("save: {} is damaged ({} at byte {}); keeping it as {} and starting from defaults",
-                  _saveFilePath.string(), result ? "no root element" : result.description(),
-                  static_cast<long long>(result.offset), corrupt.string());
-    fs::rename(_saveFilePath, corrupt, error);
-    if (error) spdlog::error("save: cannot keep {} as {}: {}", _saveFilePath.string(), corrupt.string(), error.message());
+  std::string problem = read.error;
+  if (read.status == engine::ReadStatus::Ok) {
+    // An element holding only white space keeps it, so a value of spaces round-trips;
+    // the white space between elements is still dropped.
+    const pugi::xml_parse_result result =
+        document.load_buffer(read.bytes.data(), read.bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single,
+                             pugi::encoding_auto);
+    if (!result) {
+      problem = std::string(result.description()) + " at byte " + std::to_string(result.offset);
+    } else if (!document.document_element()) {
+      problem = "no root element";
+    }
+  }
+  if (!problem.empty()) {
+    // Moved, never overwritten: every damaged copy stays for the player to recover.
+    std::string moveError;
+    const fs::path corrupt = engine::MoveAside(_saveFilePath, ".corrupt", &moveError);
+    _keepDamaged = corrupt.empty();
+    spdlog::error("save: {} cannot be used ({}); {}; starting from defaults", _saveFilePath.string(), problem,
+                  corrupt.empty() ? moveError + ", so it is not replaced" : "kept as " + corrupt.filename().string());
     return;
   }
 
-  for (const pugi::xml_node child : root.children()) {
+  for (const pugi::xml_node child : document.document_element().children()) {
     if (child.type() != pugi::node_element) continue;
-    std::string text;
-    AppendInnerText(child, text);
-    SetValue(child.name(), text);
+    SetValue(child.name(), InnerText(child));
   }
 }
 

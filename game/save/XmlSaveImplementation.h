@@ -20,19 +20,27 @@
 class XmlSaveImplementation final : public ISaveImplementation {
 public:
   static constexpr std::string_view FileName = "GameSettingsSave.xml";
+  // A save is a few hundred bytes; a file past this is not one and is moved aside.
+  static constexpr size_t MaxFileBytes = 1u << 20;
 
   // `folder` is the game's data folder; it is created by the first Save() if missing.
   explicit XmlSaveImplementation(const std::filesystem::path& folder);
 
-  // Writes to a temporary file beside the save, flushes it to disk and renames it over
-  // the old one, so a crash or a full disk never leaves a damaged save. A failure is
-  // logged and the old file stays. An entry whose key cannot be an XML element name is
-  // logged and left out, since writing it would make the whole file unreadable.
-  void Save() override;
-  // A missing file changes nothing. A file that does not parse is logged, kept beside as
-  // "GameSettingsSave.xml.corrupt" and leaves the table as it was (empty at start-up),
-  // so the next Save() writes a fresh file.
+  // Writes to a temporary file beside the save, flushes it and its folder to disk and
+  // renames it over the old one (engine::WriteFileAtomically), so a crash, a power cut
+  // or a full disk never leaves a damaged save. A failure returns false and keeps the
+  // old file; it is logged once, until a save succeeds again. An entry whose key cannot
+  // be an XML element name is logged and left out, since writing it would make the
+  // whole file unreadable.
+  bool Save() override;
+  // A missing file changes nothing. Anything else that cannot be used (no XML, no root,
+  // larger than MaxFileBytes, a folder or a named pipe in its place, unreadable) is
+  // logged and moved aside as "GameSettingsSave.xml.corrupt" (".corrupt.1", ".2"...
+  // when earlier copies exist) and leaves the table as it was (empty at start-up), so
+  // the next Save() writes a fresh file. Also notes whether the folder takes files.
   void Load() override;
+  // False when the data folder did not take files at Load() or the last Save() failed.
+  bool CanWrite() const override { return _canWrite; }
   void DeleteSave() override;
   void ClearHashTable() override;
   bool HasKey(const std::string& key) const override;
@@ -53,6 +61,7 @@ public:
 
 private:
   const std::string& Lookup(const std::string& key) const;
+  void NoteSave(const std::string& error);  // empty: success; logs the first failure of a run of them
 
   std::string _saveFileName{FileName};
   std::filesystem::path _saveFilePath;  // data folder / _saveFileName
@@ -60,4 +69,6 @@ private:
   // unchanged table gives the same bytes every time.
   std::vector<std::pair<std::string, std::string>> _saveTable;  // key text -> value text
   std::unordered_map<std::string, size_t> _saveIndex;           // key text -> slot in _saveTable
+  bool _canWrite = true;      // see CanWrite()
+  bool _keepDamaged = false;  // a damaged file could not be moved aside: never replace it
 };

@@ -135,10 +135,27 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TemplateTest, MissingResourceReadsAsNoneThroughTryLoad) {
   EXPECT_EQ(engine->Resources().TryLoad<engine::Template>("Prefabs/Nothing"), nullptr);
   EXPECT_THROW(engine->Resources().Load<engine::Template>("Prefabs/Nothing"), engine::ContentError);
-  EXPECT_EQ(engine->Resources().TryLoad<engine::Template>("../etc/passwd"), nullptr);
-  // An absolute path would reach outside the content folders.
+}
+
+// Paths that climb out, absolute paths and symlinks that lead out are refused by name.
+TEST_F(TemplateTest, PathsLeavingTheContentFolderAreRefused) {
+  testing_support::TempDir outside;
+  outside.Write("Secret.json", R"({"name": "Secret"})");
   content.Write("Prefabs/Outside.json", R"({"name": "Outside"})");
-  EXPECT_EQ(engine->Resources().TryLoad<engine::Template>((content.Path() / "Prefabs/Outside").string()), nullptr);
+  std::filesystem::create_directories(content.Path() / "Prefabs");
+  std::filesystem::create_symlink(outside.Path() / "Secret.json", content.Path() / "Prefabs/Link.json");
+  for (const std::string path : {std::string("../etc/passwd"), (content.Path() / "Prefabs/Outside").string(),
+                                 std::string("Prefabs/Link")}) {
+    try {
+      engine->Resources().TryLoad<engine::Template>(path);
+      ADD_FAILURE() << path << " was not refused";
+    } catch (const engine::ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find(path == "Prefabs/Link" ? "Link.json" : path), std::string::npos) << e.what();
+    }
+  }
+  // A symlink that stays inside is an ordinary file.
+  std::filesystem::create_symlink(content.Path() / "Prefabs/Outside.json", content.Path() / "Prefabs/Inside.json");
+  EXPECT_NE(engine->Resources().TryLoad<engine::Template>("Prefabs/Inside"), nullptr);
 }
 
 TEST_F(TemplateTest, LoadAllReadsAFolderInNameOrder) {

@@ -86,10 +86,11 @@ TEST_F(PreferenceStoreTest, WritesReplaceTheFileAtomically) {
   EXPECT_EQ(FileNames(_temp.Path()), std::vector<std::string>{"preferences.json"});
 }
 
-// A folder squatting on the file's name makes every write fail (even as root).
+// A folder squatting on the file's name once the store is open makes every write
+// fail (even as root); one there at the start would be moved aside.
 TEST_F(PreferenceStoreTest, FailedWriteIsReportedAndKeepsTheValueInMemory) {
-  fs::create_directories(_temp.Path() / "preferences.json" / "occupied");
   PreferenceStore store(_folder);
+  fs::create_directories(_temp.Path() / "preferences.json" / "occupied");
   EXPECT_FALSE(store.SetInt("a", 2));
   EXPECT_EQ(store.GetInt("a"), 2);
   EXPECT_EQ(FileNames(_temp.Path()), std::vector<std::string>{"preferences.json"});

@@ -65,7 +65,7 @@ TEST_F(LevelControllerTest, AWinWithoutNextKeepsTheNumber) {
 TEST_F(LevelControllerTest, ANumberBelowOneBuildsTheFirstLevelAndStaysStored) {
   save->SetInt(SaveKey::LevelNumber, -4);
   EXPECT_EQ(MakeController(3)->GetCurrentLevelIndex(), 1);
-  EXPECT_EQ(save->GetInt(SaveKey::LevelNumber, 0), -4);
+  EXPECT_EQ(save->saver->GetString("LevelNumber"), "-4");
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ class LevelLogicTest : public EngineTest {
       "components": [{"type": "Level", "_startPoint": {"ref": "Start"}}],
       "children": [{"name": "Start", "transform": {"position": [0, 0, 5]}}]})");
     content.Write("StaticData/Level_1.json",
-                  R"({"timerDurationSeconds": 2, "minGreenTime": 2, "maxGreenTime": 3, "minRedTime": 1, "maxRedTime": 2})");
+                  R"({"fogColorGround": [1, 1, 1], "fogColorCamera": [1, 1, 1], "timerDurationSeconds": 2,
+                      "minGreenTime": 2, "maxGreenTime": 3, "minRedTime": 1, "maxRedTime": 2})");
     content.Write("Scenes/build.json", R"({"scenes": ["Game"]})");
     engine::AnalyticsClient::SetObserver([this](const engine::LoggedEvent& e) { analytics.push_back(e.name); });
     EventManager::SetObserver([this](CustomEventType type, const EventPayload* p) {

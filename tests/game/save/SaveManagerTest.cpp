@@ -98,20 +98,20 @@ TEST_F(SaveManagerTest, PauseAndQuitWriteResumeDoesNot) {
 TEST_F(SaveManagerTest, SettersWriteTheirTextsAndGettersReadThemBackAfterARestart) {
   {
     auto save = Start();
-    save->SetInt(SaveKey::LevelNumber, -5);
+    save->SetInt(SaveKey::PlayerUpgradeCapacityIndex, -5);
     save->SetInt64(SaveKey::PlayerSkinIndex, -9000000000LL);
     save->SetFloat(SaveKey::PlayerSpeedMultiplier, 0.1f);
     save->SetDouble(SaveKey::CutterSizeMultiplier, 1e21);
     save->SetString(SaveKey::PlayerUpgradeSizeCutter, " big <one> ");
     const ISaveImplementation& saver = *save->saver;
-    EXPECT_EQ(saver.GetString("LevelNumber"), "-5");
+    EXPECT_EQ(saver.GetString("PlayerUpgradeCapacityIndex"), "-5");
     EXPECT_EQ(saver.GetString("PlayerSkinIndex"), "-9000000000");
     EXPECT_EQ(saver.GetString("PlayerSpeedMultiplier"), "0.1");
     EXPECT_EQ(saver.GetString("CutterSizeMultiplier"), "1e+21");
     save->OnApplicationQuit();
   }
   auto save = Start();
-  EXPECT_EQ(save->GetInt(SaveKey::LevelNumber, 1), -5);
+  EXPECT_EQ(save->GetInt(SaveKey::PlayerUpgradeCapacityIndex, 1), -5);
   EXPECT_EQ(save->GetInt64(SaveKey::PlayerSkinIndex, 0), -9000000000LL);
   EXPECT_EQ(save->GetFloat(SaveKey::PlayerSpeedMultiplier, 1.0f), 0.1f);
   EXPECT_EQ(save->GetDouble(SaveKey::CutterSizeMultiplier, 1.0), 1e21);
@@ -135,7 +135,7 @@ TEST_F(SaveManagerTest, TextThatDoesNotConvertIsLoggedAnsweredWithTheDefaultAndK
   EXPECT_NE(log.Text().find("CoinValue"), std::string::npos) << log.Text();
   EXPECT_NE(log.Text().find("lots"), std::string::npos) << log.Text();
 
-  EXPECT_EQ(save->GetInt(SaveKey::LevelNumber, 1), 1) << "beyond 32 bits";
+  EXPECT_EQ(save->GetInt(SaveKey::LevelNumber, 1), INT32_MAX) << "a counter beyond 32 bits saturates";
   EXPECT_EQ(save->GetInt64(SaveKey::LevelNumber, 1), 99999999999LL);
   EXPECT_TRUE(save->GetBool(SaveKey::SoundState, true));
   EXPECT_FALSE(save->GetBool(SaveKey::SoundState, false));

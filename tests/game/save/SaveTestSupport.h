@@ -2,6 +2,9 @@
 // Helpers of the save tests: a fresh folder per test, whole-file reads and writes, and a
 // capture of what the code logs.
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,6 +35,27 @@ inline void WriteBytes(const std::filesystem::path& path, const std::string& byt
   file << bytes;
   ASSERT_TRUE(file) << "cannot write " << path;
 }
+
+// Caps the size of files this process writes (a disk that fills up), for its lifetime.
+class FileSizeLimit {
+public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &_previous);
+    _previousHandler = std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+    rlimit limit{bytes, _previous.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &_previous);
+    std::signal(SIGXFSZ, _previousHandler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+  rlimit _previous{};
+  void (*_previousHandler)(int) = nullptr;
+};
 
 // Routes the default logger into a string for the lifetime of the capture.
 class LogCapture {

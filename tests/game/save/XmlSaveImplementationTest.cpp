@@ -1,5 +1,7 @@
 #include "game/save/XmlSaveImplementation.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -11,6 +13,7 @@
 #include "tests/game/save/SaveTestSupport.h"
 
 namespace fs = std::filesystem;
+using save_test::FileSizeLimit;
 using save_test::LogCapture;
 using save_test::ReadBytes;
 using save_test::TempFolder;
@@ -165,6 +168,26 @@ TEST_F(XmlSaveImplementationTest, DamagedFileIsKeptAsideAndReplacedByTheNextSave
   }
 }
 
+// Every damage keeps its own numbered copy; a folder or a pipe in the file's place is
+// moved aside too (read without blocking), so the next start finds the way clear.
+TEST_F(XmlSaveImplementationTest, EachDamageIsKeptInANumberedCopyWhateverIsInTheFilesPlace) {
+  LoadedFrom("first damage");
+  LoadedFrom("second damage");
+  fs::create_directories(File() / "inside");
+  { XmlSaveImplementation save(folder.Path()); save.Load(); }
+  ASSERT_EQ(::mkfifo(File().c_str(), 0644), 0);
+  { XmlSaveImplementation save(folder.Path()); save.Load(); }
+
+  EXPECT_EQ(ReadBytes(Corrupt()), "first damage");
+  EXPECT_EQ(ReadBytes(folder.Path() / "GameSettingsSave.xml.corrupt.1"), "second damage");
+  EXPECT_TRUE(fs::is_directory(folder.Path() / "GameSettingsSave.xml.corrupt.2" / "inside"));
+  EXPECT_TRUE(fs::is_fifo(folder.Path() / "GameSettingsSave.xml.corrupt.3"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(File())));
+  XmlSaveImplementation save(folder.Path());
+  save.SetValue("LevelNumber", "2");
+  EXPECT_TRUE(save.Save());
+}
+
 TEST_F(XmlSaveImplementationTest, DeleteSaveAndClearHashTableTouchOnlyTheirOwnSide) {
   XmlSaveImplementation save(folder.Path());
   save.DeleteSave();  // no file yet: nothing happens
@@ -227,17 +250,27 @@ TEST_F(XmlSaveImplementationTest, KeyThatCannotBeAnElementNameIsLeftOutAndTheFil
   EXPECT_TRUE(save.HasKey("two words")) << "the entry still lives in memory";
 }
 
-TEST_F(XmlSaveImplementationTest, FailedSaveLeavesTheOldFile) {
+// A full disk, simulated by a limit on file sizes: the write fails part-way, even for root.
+TEST_F(XmlSaveImplementationTest, SaveFailingPartWayLeavesTheOldFileAndSaysSoOnce) {
   XmlSaveImplementation save(folder.Path());
   save.SetValue("CoinValue", "10");
-  save.Save();
-  // A folder where the temporary file must go makes the write fail, even for root.
-  fs::create_directory(folder.Path() / "GameSettingsSave.xml.tmp");
-  save.SetValue("CoinValue", "20");
-  LogCapture log;
-  save.Save();
-  EXPECT_NE(log.Text().find("[error]"), std::string::npos);
-  EXPECT_EQ(ReadBytes(File()), "<SaveData>\n  <CoinValue>10</CoinValue>\n</SaveData>\n");
+  ASSERT_TRUE(save.Save());
+  const std::string old = ReadBytes(File());
+  save.SetValue("Pad", std::string(4000, 'x'));
+  {
+    FileSizeLimit limit(1024);
+    LogCapture log;
+    EXPECT_FALSE(save.Save());
+    EXPECT_FALSE(save.Save());
+    EXPECT_FALSE(save.CanWrite());
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("[error] save: progress is not saved"), std::string::npos) << text;
+    EXPECT_EQ(text.find("[error]"), text.rfind("[error]")) << "said once:\n" << text;
+  }
+  EXPECT_EQ(ReadBytes(File()), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1) << "no temporary file left";
+  EXPECT_TRUE(save.Save());
+  EXPECT_TRUE(save.CanWrite());
 }
 
 // --- Typed reads -------------------------------------------------------------------
