@@ -24,6 +24,10 @@ public:
   // when it cannot be found or made; the program should then exit non-zero.
   static std::optional<DataFolder> Open(const std::filesystem::path& overridePath = {});
 
+  // The folder at `path` as it is, unchecked and not created: for a run that goes on
+  // when the folder cannot be used (its writes then fail, and say so).
+  static DataFolder Unchecked(const std::filesystem::path& path) { return DataFolder(path); }
+
   const std::filesystem::path& Path() const { return _path; }
   // A file directly or deeper below the folder. The name must be relative and must
   // not climb out with "..": anything else is a programmer error (an empty path in
@@ -35,7 +39,7 @@ public:
 private:
   explicit DataFolder(std::filesystem::path path) : _path(std::move(path)) {}
 
-  std::filesystem::path _path; // absolute, exists once opened
+  std::filesystem::path _path; // absolute; exists once opened
 };
 
 } // namespace engine

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 
 #include <SDL2/SDL.h>
@@ -109,6 +111,14 @@ bool Program::SetUpEngine(engine::Engine& engine) {
   engine.Rng().Seed(_replay ? _replay->seed : _options.seed);
   SetUpContent(engine);
   auto folder = engine::DataFolder::Open(_options.dataDir);
+  if (!folder && !_replay) {
+    // A folder that cannot be made (a file in its place, a read-only parent) costs this
+    // session's progress, not the session: the game tells the player on screen.
+    const fs::path path = engine::DataFolder::Resolve(_options.dataDir);
+    if (path.empty()) return false;
+    spdlog::error("progress will not be saved this session; name a writable folder with --data-dir");
+    folder = engine::DataFolder::Unchecked(path);
+  }
   if (!folder) return false;
   const fs::path playerFolder = folder->Path();
   ServicesSettings services;
@@ -356,6 +366,8 @@ int Program::Run() {
   // Ctrl+C and SIGTERM quit through the normal path, so the save is written.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   engine::QuitSignal::Install();
+  // A file-size limit fails a write (which the writers report) instead of killing the game.
+  std::signal(SIGXFSZ, SIG_IGN);
 
   // Opened before the engine and closed after it: the render system's GL objects die
   // with the engine and need the context until then.
@@ -367,6 +379,16 @@ int Program::Run() {
     window = engine::Window::Open(settings);
     if (!window) {
       spdlog::error("no window could be opened; run with --headless to play without one");
+      return ExitNoWindow;
+    }
+    // Without a display SDL falls back to drawing off screen: nobody would see the game
+    // while it plays at real speed. Only a run that asks for such a driver gets one.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && (!asked || driver != asked)) {
+      window.reset();
+      spdlog::error("no display found (DISPLAY and WAYLAND_DISPLAY are not set); run with --headless to play "
+                    "without a window");
       return ExitNoWindow;
     }
   }

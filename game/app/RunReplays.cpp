@@ -163,8 +163,8 @@ bool PrepareScratchFolder(const fs::path& scratch, const fs::path& playerFolder,
   progress.Save();
 
   const fs::path preferences = playerFolder / engine::PreferenceStore::kDefaultFileName;
-  if (auto text = engine::ReadWholeFile(preferences))
-    engine::WriteFileAtomically(scratch / engine::PreferenceStore::kDefaultFileName, *text);
+  if (const engine::FileRead text = engine::ReadWholeFile(preferences); text.status == engine::ReadStatus::Ok)
+    engine::WriteFileAtomically(scratch / engine::PreferenceStore::kDefaultFileName, text.bytes);
   auto folder = engine::DataFolder::Open(scratch);
   if (!folder) return false;
   engine::PreferenceStore store(*folder);

@@ -297,10 +297,10 @@ ReplayParseResult ParseReplay(std::span<const uint8_t> bytes) {
 }
 
 ReplayParseResult ReadReplayFile(const fs::path& file) {
-  auto text = engine::ReadWholeFile(file);
-  if (!text) return {std::nullopt, fmt::format("{}: cannot be read", file.string())};
+  const engine::FileRead text = engine::ReadWholeFile(file);
+  if (text.status != engine::ReadStatus::Ok) return {std::nullopt, fmt::format("{}: cannot be read", file.string())};
   ReplayParseResult result = ParseReplay(
-      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text->data()), text->size()));
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.bytes.data()), text.bytes.size()));
   if (!result.replay) result.error = fmt::format("{}: {}", file.string(), result.error);
   return result;
 }
@@ -309,8 +309,8 @@ bool WriteReplayFile(const fs::path& file, const Replay& replay) {
   const std::vector<uint8_t> bytes = SerializeReplay(replay);
   std::error_code ec;
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-  return engine::WriteFileAtomically(file,
-                                     std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return static_cast<bool>(engine::WriteFileAtomically(
+      file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
 }
 
 std::string ReplayMismatch(const Replay& replay, const std::string& gameVersion, const std::string& contentDigest) {
@@ -342,9 +342,9 @@ std::string ContentDigest(const std::vector<fs::path>& roots) {
     for (const fs::path& f : files) {
       mix(std::to_string(i));
       mix(fs::relative(f, roots[i], ec).generic_string());
-      auto bytes = engine::ReadWholeFile(f);
-      mix(std::to_string(bytes ? bytes->size() : 0));
-      if (bytes) mix(*bytes);
+      const engine::FileRead bytes = engine::ReadWholeFile(f, SIZE_MAX);
+      mix(std::to_string(bytes.bytes.size()));
+      mix(bytes.bytes);
     }
   }
   return fmt::format("{:016x}", h);

@@ -1,6 +1,7 @@
 #include "game/ui/ScreenRegistration.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "game/ui/SaveNotice.h"
 #include "game/ui/ScreensShowcase.h"
 #include "game/ui/UICampaignScreen.h"
 #include "game/ui/UIController.h"
@@ -21,4 +22,5 @@ void RegisterScreenComponents(engine::ComponentRegistry& registry) {
   registry.Register<UI::UIIcon>();
   registry.Register<UI::UIPulse>();
   registry.Register<UI::ScreensShowcase>();
+  registry.Register<UI::SaveNotice>();
 }

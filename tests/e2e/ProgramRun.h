@@ -1,8 +1,6 @@
 #pragma once
 // Runs the real program in a folder of its own (data folder, log, summary) under a
 // time limit, so a hang shows as a failure instead of stopping the suite.
-#include <sys/wait.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,20 +17,27 @@ struct RunResult {
 
 // `prefix` goes before the program (environment, ulimit); the data folder is the
 // folder's "data" unless the arguments name another.
+inline std::string ReadFile(const std::filesystem::path& file);
+
+// `prefix` runs before the program in its own shell (environment, `ulimit -f 1;`), so
+// a file-size limit reaches the program but not the capture of its output. The data
+// folder is the folder's "data" unless the arguments name another.
 inline RunResult RunProgram(const std::filesystem::path& folder, const std::string& arguments,
                             const std::string& prefix = "", int seconds = 120) {
   const std::filesystem::path log = folder / "output.txt";
+  const std::filesystem::path code = folder / "exit-code.txt";
   std::string dataDir = arguments.find("--data-dir") == std::string::npos
                             ? " --data-dir '" + (folder / "data").string() + "'"
                             : std::string();
-  const std::string command = prefix + " timeout -s KILL " + std::to_string(seconds) + " '" + STAMPEDE_BINARY +
-                              "' " + arguments + dataDir + " > '" + log.string() + "' 2>&1 < /dev/null";
-  const int status = std::system(command.c_str());
+  const std::string command = "( " + prefix + " timeout -s KILL " + std::to_string(seconds) + " '" +
+                              STAMPEDE_BINARY + "' " + arguments + dataDir + " < /dev/null; echo $? > '" +
+                              code.string() + "' ) 2>&1 | cat > '" + log.string() + "'";
+  std::system(command.c_str());
   RunResult result;
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const std::string status = ReadFile(code);
+  result.exitCode = status.empty() ? -1 : std::stoi(status);
   if (result.exitCode == 137) result.exitCode = 124;  // timeout's SIGKILL
-  std::ifstream in(log, std::ios::binary);
-  result.output.assign(std::istreambuf_iterator<char>(in), {});
+  result.output = ReadFile(log);
   return result;
 }
 

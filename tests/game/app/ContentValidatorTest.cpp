@@ -18,11 +18,11 @@ struct StarCase {
 class StarThresholdCheck : public EngineTest, public ::testing::WithParamInterface<StarCase> {};
 
 TEST_P(StarThresholdCheck, StarSharesMustRiseWithinZeroToOne) {
-  content.Write("StaticData/Level_1.json", std::string(R"({"timerDurationSeconds": 60, "minGreenTime": 2,
+  content.Write("StaticData/Level_1.json", std::string(R"({"fogColorGround": [1, 1, 1], "fogColorCamera": [1, 1, 1], "timerDurationSeconds": 60, "minGreenTime": 2,
     "maxGreenTime": 3, "minRedTime": 1, "maxRedTime": 2, )") + GetParam().shares + "}");
   std::vector<std::string> problems = ValidateContent(*engine);
   bool reported = std::any_of(problems.begin(), problems.end(), [](const std::string& p) {
-    return p.find("StaticData/Level_1.json: fields 'twoStarShare'/'threeStarShare'") != std::string::npos;
+    return p.find("StaticData/Level_1.json: ") != std::string::npos && p.find("StarShare'") != std::string::npos;
   });
   EXPECT_EQ(reported, !GetParam().accepted);
 }

@@ -45,7 +45,8 @@ class LevelLogicTest : public EngineTest {
       "children": [{"name": "Start", "transform": {"position": [0, 0, 5]}}]})");
     content.Write("StaticData/Level_1.json",
                   R"({"fogColorGround": [1, 1, 1], "fogColorCamera": [1, 1, 1], "timerDurationSeconds": 2,
-                      "minGreenTime": 2, "maxGreenTime": 3, "minRedTime": 1, "maxRedTime": 2})");
+                      "minGreenTime": 2, "maxGreenTime": 3, "minRedTime": 1, "maxRedTime": 2,
+                      "twoStarShare": 0.5, "threeStarShare": 0.8})");
     content.Write("Scenes/build.json", R"({"scenes": ["Game"]})");
     engine::AnalyticsClient::SetObserver([this](const engine::LoggedEvent& e) { analytics.push_back(e.name); });
     EventManager::SetObserver([this](CustomEventType type, const EventPayload* p) {
