@@ -95,7 +95,7 @@ void SaveManager::SetInt(SaveKey key, int32_t level, int32_t value) {
 }
 
 int32_t SaveManager::GetInt(SaveKey key, int32_t level, int32_t defaultValue) const {
-  return Read(*saver, SaveKeyName(key, level), defaultValue, [](auto& s, auto& k) { return s.GetInt(k); });
+  return Read(*saver, SaveKeyName(key, level), defaultValue, _reported, [](auto& s, auto& k) { return s.GetInt(k); });
 }
 
 void SaveManager::SetInt64(SaveKey key, int64_t value) { saver->SetValue(KeyText(key), NumberText(value)); }
