@@ -10,6 +10,9 @@ packages=(
   locales fonts-dejavu-core xvfb xauth libgl1-mesa-dri libegl-mesa0 libegl1 libgles2 mesa-utils
 )
 
+# scripts/deps.sh --fuzz: also clang and its libFuzzer runtime, for scripts/fuzz.sh only.
+[ "${1:-}" = "--fuzz" ] && packages+=(clang libclang-rt-14-dev)
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -5,6 +5,9 @@
 #include <random>
 #include <utility>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
@@ -64,9 +67,20 @@ void InitCurlOnce() {
 // What can be said about an endpoint without a connection.
 struct EndpointInfo {
   bool valid = false;
+  bool secure = false;   // https
   bool loopback = false;
   std::string origin; // scheme://host[:port], safe to log (no path, query or password)
 };
+
+// Loopback by address, never by a prefix of the name ("127.0.0.1.example.com" is not).
+bool IsLoopbackHost(std::string host) {
+  if (host == "localhost") return true;
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  in_addr v4{};
+  if (::inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  in6_addr v6{};
+  return ::inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
 
 EndpointInfo InspectEndpoint(const std::string& endpoint) {
   EndpointInfo info;
@@ -82,8 +96,8 @@ EndpointInfo InspectEndpoint(const std::string& endpoint) {
     std::string schemeText = scheme ? scheme : "";
     std::string hostText = host ? host : "";
     info.valid = (schemeText == "http" || schemeText == "https") && !hostText.empty();
-    info.loopback = hostText == "localhost" || hostText.rfind("127.", 0) == 0 ||
-                    hostText == "[::1]" || hostText == "::1";
+    info.secure = schemeText == "https";
+    info.loopback = IsLoopbackHost(hostText);
     info.origin = schemeText + "://" + hostText + (port ? std::string(":") + port : "");
     curl_free(scheme);
     curl_free(host);
@@ -102,10 +116,12 @@ public:
                const std::atomic<bool>& abort)
       : _endpoint(std::move(endpoint)), _loopback(loopback), _timeout(timeout), _abort(abort) {
     _curl = curl_easy_init();
+    _multi = curl_multi_init();
     _headers = curl_slist_append(nullptr, "Content-Type: application/json");
   }
   ~HttpUploader() {
     curl_slist_free_all(_headers);
+    if (_multi) curl_multi_cleanup(_multi);
     if (_curl) curl_easy_cleanup(_curl);
   }
   HttpUploader(const HttpUploader&) = delete;
@@ -113,15 +129,17 @@ public:
 
   UploadOutcome Post(const std::string& body, long& status, std::string& error) {
     status = 0;
-    if (_curl == nullptr) {
+    if (_curl == nullptr || _multi == nullptr) {
       error = "no curl handle";
       return UploadOutcome::Retry;
     }
     char errorBuffer[CURL_ERROR_SIZE] = {};
     curl_easy_reset(_curl);
     curl_easy_setopt(_curl, CURLOPT_URL, _endpoint.c_str());
-    // Only the web: an endpoint from the command line must not reach files or other protocols.
+    // Only the web: an endpoint from the command line must not reach files or other
+    // protocols, and a redirect must not take the events (and the key) anywhere else.
     curl_easy_setopt(_curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(_curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(_curl, CURLOPT_NOSIGNAL, 1L); // we run on a thread of our own
     curl_easy_setopt(_curl, CURLOPT_POST, 1L);
     curl_easy_setopt(_curl, CURLOPT_POSTFIELDS, body.data());
@@ -131,14 +149,32 @@ public:
     curl_easy_setopt(_curl, CURLOPT_TIMEOUT_MS, static_cast<long>(_timeout.count()));
     curl_easy_setopt(_curl, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(_curl, CURLOPT_WRITEFUNCTION, &HttpUploader::DiscardBody);
-    curl_easy_setopt(_curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(_curl, CURLOPT_XFERINFOFUNCTION, &HttpUploader::Progress);
-    curl_easy_setopt(_curl, CURLOPT_XFERINFODATA, this);
     // A proxy from the environment must not swallow requests meant for this machine.
     if (_loopback) curl_easy_setopt(_curl, CURLOPT_NOPROXY, "*");
 
-    CURLcode code = curl_easy_perform(_curl);
-    if (code == CURLE_ABORTED_BY_CALLBACK) return UploadOutcome::Aborted;
+    // Driven step by step, so a shutdown aborts a hanging request within one step
+    // instead of waiting for libcurl's own once-a-second progress call.
+    curl_multi_add_handle(_multi, _curl);
+    CURLcode code = CURLE_OK;
+    bool aborted = false;
+    while (true) {
+      int running = 0;
+      curl_multi_perform(_multi, &running);
+      if (running == 0) {
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(_multi, &left)) {
+          if (message->msg == CURLMSG_DONE) code = message->data.result;
+        }
+        break;
+      }
+      if (_abort.load()) {
+        aborted = true;
+        break;
+      }
+      curl_multi_poll(_multi, nullptr, 0, kStepMs, nullptr);
+    }
+    curl_multi_remove_handle(_multi, _curl);
+    if (aborted) return UploadOutcome::Aborted;
     if (code != CURLE_OK) {
       error = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code);
       return UploadOutcome::Retry;
@@ -155,16 +191,15 @@ public:
   }
 
 private:
+  static constexpr int kStepMs = 10;
   static size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
-  static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<HttpUploader*>(self)->_abort.load() ? 1 : 0;
-  }
 
   std::string _endpoint;
   bool _loopback = false;
   std::chrono::milliseconds _timeout;
   const std::atomic<bool>& _abort;
   CURL* _curl = nullptr;
+  CURLM* _multi = nullptr;
   curl_slist* _headers = nullptr;
 };
 
@@ -206,19 +241,24 @@ void AnalyticsClient::Configure(const DataFolder& folder, PreferenceStore& prefe
   }
 
   _queue = std::make_unique<AnalyticsQueue>(folder.File(_settings.queueFileName),
-                                            _settings.maxQueuedEvents);
+                                            _settings.maxQueuedEvents, _settings.maxQueuedBytes);
   _stats.queued = _queue->Size();
   _stats.dropped = _queue->Dropped();
 
   if (!_settings.endpoint.empty()) {
     InitCurlOnce();
     EndpointInfo endpoint = InspectEndpoint(_settings.endpoint);
-    if (endpoint.valid) {
+    if (!endpoint.valid) {
+      spdlog::error("[analytics] the endpoint is not an http(s) URL; events stay on this machine");
+    } else if (!endpoint.secure && !endpoint.loopback) {
+      // Decided before any connection: the events and the key never cross a network in the clear.
+      spdlog::error("[analytics] refused {}: plain http only reaches this machine (localhost, 127.0.0.1, ::1); "
+                    "use https; events stay on this machine",
+                    endpoint.origin);
+    } else {
       _uploadsEnabled = true;
       spdlog::info("[analytics] uploads go to {}; {} event(s) waiting", endpoint.origin,
                    _stats.queued);
-    } else {
-      spdlog::error("[analytics] the endpoint is not an http(s) URL; events stay on this machine");
     }
   } else {
     spdlog::info("[analytics] no endpoint: events stay on this machine");

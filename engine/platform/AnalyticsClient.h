@@ -40,10 +40,11 @@ struct AnalyticsSettings {
   static constexpr std::string_view kDefaultApiKey = "0b9e7d21f4a6c83e5d17a90c42b6e8f1";
   static constexpr std::string_view kDeviceIdKey = "analytics_device_id"; // preference key
 
-  std::string endpoint;                                 // http(s) URL; empty: uploads off
+  std::string endpoint;  // https URL (plain http only to this machine); empty: uploads off
   std::string apiKey = std::string(kDefaultApiKey);     // sent with each batch, never logged
   std::string queueFileName = "analytics_queue.jsonl";  // in the data folder
   std::size_t maxQueuedEvents = 1000;                   // past this the oldest are dropped
+  std::size_t maxQueuedBytes = 256u << 10;              // so are they past this many bytes of events
   std::size_t batchSize = 50;                           // events per request, at least 1
   std::chrono::milliseconds retryBackoff{2000};         // wait after the first failure
   std::chrono::milliseconds maxRetryBackoff{300000};    // the doubling stops here

@@ -25,8 +25,8 @@ bool IsEvent(const nlohmann::json& line) {
 
 } // namespace
 
-AnalyticsQueue::AnalyticsQueue(fs::path file, std::size_t maxEvents)
-    : _file(std::move(file)), _maxEvents(maxEvents) {
+AnalyticsQueue::AnalyticsQueue(fs::path file, std::size_t maxEvents, std::size_t maxBytes)
+    : _file(std::move(file)), _maxEvents(maxEvents), _maxBytes(maxBytes) {
   assert(_maxEvents >= 1 && "the analytics queue must hold at least one event");
   if (_maxEvents == 0) _maxEvents = 1;
   Load();
@@ -35,6 +35,7 @@ AnalyticsQueue::AnalyticsQueue(fs::path file, std::size_t maxEvents)
 void AnalyticsQueue::Load() {
   _fileInSync = false;
   if (_file.empty()) return;
+  RemoveStaleTemporaries(_file);
   FileRead read = ReadWholeFile(_file);
   if (read.status == ReadStatus::Missing) return;
   if (read.status != ReadStatus::Ok) {
@@ -66,7 +67,7 @@ void AnalyticsQueue::Load() {
       ++damaged;
       continue;
     }
-    _events.push_back(std::move(parsed));
+    Push(std::move(parsed));
   }
   _fileInSync = headerSeen && damaged == 0;
   if (damaged > 0) {
@@ -78,12 +79,25 @@ void AnalyticsQueue::Load() {
   if (!_fileInSync) Rewrite();
 }
 
+void AnalyticsQueue::Push(nlohmann::json event) {
+  _sizes.push_back(event.dump().size() + 1);
+  _bytes += _sizes.back();
+  _events.push_back(std::move(event));
+}
+
 void AnalyticsQueue::DropPastLimit() {
-  if (_events.size() <= _maxEvents) return;
-  std::size_t excess = _events.size() - _maxEvents;
-  _events.erase(_events.begin(), _events.begin() + static_cast<std::ptrdiff_t>(excess));
+  std::size_t excess = 0;
+  while (!_events.empty() && (_events.size() > _maxEvents || _bytes > _maxBytes)) {
+    _bytes -= _sizes.front();
+    _sizes.pop_front();
+    _events.pop_front();
+    ++excess;
+  }
+  if (excess == 0) return;
   _dropped += static_cast<std::int64_t>(excess);
   _fileInSync = false;
+  spdlog::warn("[analytics] the queue is full ({} events, {} bytes at most): dropped the {} oldest, {} in all",
+               _maxEvents, _maxBytes, excess, _dropped);
 }
 
 void AnalyticsQueue::Rewrite() {
@@ -98,7 +112,7 @@ void AnalyticsQueue::Append(const std::vector<nlohmann::json>& events) {
   if (events.empty()) return;
   for (const nlohmann::json& event : events) {
     assert(IsEvent(event) && "queued analytics events carry an event_type");
-    _events.push_back(event);
+    Push(event);
   }
   DropPastLimit();
   if (!_fileInSync) {
@@ -129,7 +143,11 @@ std::vector<nlohmann::json> AnalyticsQueue::Front(std::size_t count) const {
 void AnalyticsQueue::PopFront(std::size_t count) {
   count = std::min(count, _events.size());
   if (count == 0) return;
-  _events.erase(_events.begin(), _events.begin() + static_cast<std::ptrdiff_t>(count));
+  for (std::size_t i = 0; i < count; ++i) {
+    _bytes -= _sizes.front();
+    _sizes.pop_front();
+    _events.pop_front();
+  }
   Rewrite();
 }
 

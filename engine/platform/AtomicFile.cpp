@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
+#include <cstdlib>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -70,6 +72,19 @@ WriteResult WriteFileAtomically(const fs::path& file, std::string_view contents)
     return {error};
   }
   return {SyncFolder(FolderOf(file))};
+}
+
+void RemoveStaleTemporaries(const fs::path& file) {
+  const std::string prefix = file.filename().string() + ".tmp-";
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(FolderOf(file), error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    const pid_t writer = static_cast<pid_t>(std::atol(name.c_str() + prefix.size()));
+    if (writer > 0 && (::kill(writer, 0) == 0 || errno != ESRCH)) continue;  // still writing
+    std::error_code ignored;
+    fs::remove(entry.path(), ignored);
+  }
 }
 
 WriteResult AppendToFile(const fs::path& file, std::string_view contents) {

@@ -24,6 +24,10 @@ struct WriteResult {
 // untouched and no temporary file is left. Never logs: the caller decides how often.
 WriteResult WriteFileAtomically(const std::filesystem::path& file, std::string_view contents);
 
+// Deletes the temporary files a writer of `file` killed mid-write left beside it
+// ("<name>.tmp-<pid>-<n>" of a process that no longer runs). Readers call it on load.
+void RemoveStaleTemporaries(const std::filesystem::path& file);
+
 // Appends to a file (made when missing) without following a symlink; flushed to disk.
 WriteResult AppendToFile(const std::filesystem::path& file, std::string_view contents);
 

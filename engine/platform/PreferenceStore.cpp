@@ -23,6 +23,7 @@ PreferenceStore& PreferenceStore::Shared() {
 
 void PreferenceStore::Load() {
   if (_file.empty()) return;
+  RemoveStaleTemporaries(_file);
   FileRead read = ReadWholeFile(_file);
   if (read.status == ReadStatus::Missing) return;
   nlohmann::json parsed;

@@ -1,7 +1,10 @@
 #include "game/app/Program.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -58,6 +61,17 @@ struct AtExit {
 struct ServicesGuard {
   ~ServicesGuard() { StopServices(); }
 };
+
+// The program's resident memory now, from the kernel's own count (0 when unknown).
+long ResidentKilobytes() {
+  long pages = 0;
+  long resident = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
 
 }  // namespace
 
@@ -172,6 +186,11 @@ void Program::Observe(engine::Engine& engine) {
       a.frames = engine.Clock().frameCount - _attemptStartFrame;
       _resultPending = false;
       if (_recorder) _recorder->AttemptEnded(a.result, a.survivors);
+      // One line per attempt of a bot's run: long runs (scripts/soak.sh) read the
+      // memory they hold from it.
+      if (_bot)
+        spdlog::info("attempt {}: {} at level {}, resident memory {} kB", _summary.Attempts().size(), a.result,
+                     a.levelNumber, ResidentKilobytes());
     }
   });
   if (!record) return;

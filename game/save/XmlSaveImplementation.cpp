@@ -106,11 +106,7 @@ bool FolderTakesFiles(fs::path folder) {
 
 XmlSaveImplementation::XmlSaveImplementation(const fs::path& folder) : _saveFilePath(folder / _saveFileName) {}
 
-bool XmlSaveImplementation::Save() {
-  if (_keepDamaged) {
-    NoteSave("the damaged file could not be moved aside, so it is not replaced");
-    return false;
-  }
+std::string XmlSaveImplementation::Serialize() const {
   pugi::xml_document document;
   pugi::xml_node root = document.append_child(RootName);
   for (const auto& [key, value] : _saveTable) {
@@ -123,14 +119,22 @@ bool XmlSaveImplementation::Save() {
   }
   StringWriter writer;
   document.save(writer, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+  return std::move(writer.bytes);
+}
 
+bool XmlSaveImplementation::Save() {
+  if (_keepDamaged) {
+    NoteSave("the damaged file could not be moved aside, so it is not replaced");
+    return false;
+  }
+  const std::string bytes = Serialize();
   std::error_code error;
   fs::create_directories(_saveFilePath.parent_path(), error);
   if (error) {
     NoteSave("cannot create the folder " + _saveFilePath.parent_path().string() + ": " + error.message());
     return false;
   }
-  const engine::WriteResult written = engine::WriteFileAtomically(_saveFilePath, writer.bytes);
+  const engine::WriteResult written = engine::WriteFileAtomically(_saveFilePath, bytes);
   NoteSave(written.error);
   return static_cast<bool>(written);
 }
@@ -144,43 +148,38 @@ void XmlSaveImplementation::NoteSave(const std::string& error) {
   _canWrite = error.empty();
 }
 
+std::string XmlSaveImplementation::LoadBytes(std::string_view bytes) {
+  pugi::xml_document document;
+  // An element holding only white space keeps it, so a value of spaces round-trips;
+  // the white space between elements is still dropped.
+  const pugi::xml_parse_result result = document.load_buffer(
+      bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_auto);
+  if (!result) return std::string(result.description()) + " at byte " + std::to_string(result.offset);
+  if (!document.document_element()) return "no root element";
+  for (const pugi::xml_node child : document.document_element().children()) {
+    if (child.type() != pugi::node_element) continue;
+    SetValue(child.name(), InnerText(child));
+  }
+  return {};
+}
+
 void XmlSaveImplementation::Load() {
   _canWrite = FolderTakesFiles(_saveFilePath.parent_path());
   if (!_canWrite) {
     spdlog::error("save: the data folder {} does not take new files; progress will not be saved",
                   _saveFilePath.parent_path().string());
   }
-  engine::FileRead read = engine::ReadWholeFile(_saveFilePath, MaxFileBytes);
+  engine::RemoveStaleTemporaries(_saveFilePath);
+  const engine::FileRead read = engine::ReadWholeFile(_saveFilePath, MaxFileBytes);
   if (read.status == engine::ReadStatus::Missing) return;
-
-  pugi::xml_document document;
-  std::string problem = read.error;
-  if (read.status == engine::ReadStatus::Ok) {
-    // An element holding only white space keeps it, so a value of spaces round-trips;
-    // the white space between elements is still dropped.
-    const pugi::xml_parse_result result =
-        document.load_buffer(read.bytes.data(), read.bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single,
-                             pugi::encoding_auto);
-    if (!result) {
-      problem = std::string(result.description()) + " at byte " + std::to_string(result.offset);
-    } else if (!document.document_element()) {
-      problem = "no root element";
-    }
-  }
-  if (!problem.empty()) {
-    // Moved, never overwritten: every damaged copy stays for the player to recover.
-    std::string moveError;
-    const fs::path corrupt = engine::MoveAside(_saveFilePath, ".corrupt", &moveError);
-    _keepDamaged = corrupt.empty();
-    spdlog::error("save: {} cannot be used ({}); {}; starting from defaults", _saveFilePath.string(), problem,
-                  corrupt.empty() ? moveError + ", so it is not replaced" : "kept as " + corrupt.filename().string());
-    return;
-  }
-
-  for (const pugi::xml_node child : document.document_element().children()) {
-    if (child.type() != pugi::node_element) continue;
-    SetValue(child.name(), InnerText(child));
-  }
+  const std::string problem = read.status == engine::ReadStatus::Ok ? LoadBytes(read.bytes) : read.error;
+  if (problem.empty()) return;
+  // Moved, never overwritten: every damaged copy stays for the player to recover.
+  std::string moveError;
+  const fs::path corrupt = engine::MoveAside(_saveFilePath, ".corrupt", &moveError);
+  _keepDamaged = corrupt.empty();
+  spdlog::error("save: {} cannot be used ({}); {}; starting from defaults", _saveFilePath.string(), problem,
+                corrupt.empty() ? moveError + ", so it is not replaced" : "kept as " + corrupt.filename().string());
 }
 
 void XmlSaveImplementation::DeleteSave() {

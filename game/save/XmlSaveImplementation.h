@@ -59,6 +59,13 @@ public:
 
   const std::filesystem::path& SaveFilePath() const { return _saveFilePath; }
 
+  // The halves of Load() and Save() that do not touch the file: reading a file's
+  // bytes into the table (returns what is wrong, empty on success; on failure the
+  // table is unchanged, as the whole document is parsed first), and the bytes the
+  // table is written as.
+  std::string LoadBytes(std::string_view bytes);
+  std::string Serialize() const;
+
 private:
   const std::string& Lookup(const std::string& key) const;
   void NoteSave(const std::string& error);  // empty: success; logs the first failure of a run of them

@@ -22,6 +22,8 @@ struct ServicesSettings {
 void StartServices(engine::Engine& engine, const engine::DataFolder& folder, const ServicesSettings& settings);
 
 // Gives the analytics uploads up to `uploadWait` to deliver what is queued (whatever
-// is left stays in the queue file for the next run) and stops the upload thread.
-// Call it before the engine goes: the haptics read the engine's frame count until then.
-void StopServices(std::chrono::milliseconds uploadWait = std::chrono::milliseconds(2000));
+// is left stays in the queue file for the next run), then aborts an upload still in
+// flight (within about 10 ms) and stops the upload thread: with the default a quit
+// waits at most 0.3 s for a down or slow endpoint. Call it before the engine goes:
+// the haptics read the engine's frame count until then.
+void StopServices(std::chrono::milliseconds uploadWait = std::chrono::milliseconds(250));

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/AnalyticsClient.h"
 #include "tests/e2e/ProgramRun.h"
 
 namespace {
@@ -68,6 +69,27 @@ TEST_F(FaultE2E, AFullDiskKeepsTheOldSaveAndSaysSoOnce) {
   EXPECT_EQ(e2e::ReadFile(SaveFile()), kBigSave);
   for (const auto& entry : fs::directory_iterator(Data()))
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// An endpoint that refuses every connection: the run plays as ever, and neither its
+// log nor its summary shows the analytics key; a plain-http endpoint off this machine
+// is refused at start, before any connection.
+TEST_F(FaultE2E, AnalyticsEndpointsThatRefuseOrAreUnsafeNeverHoldThePlayNorShowTheKey) {
+  const std::string key(engine::AnalyticsSettings::kDefaultApiKey);
+  const std::string summary = (dir.Path() / "s.json").string();
+  e2e::RunResult run = e2e::RunProgram(
+      dir.Path(), "--headless --autoplay win --seed 1 --analytics-endpoint http://127.0.0.1:1/batch --summary '" +
+                      summary + "'");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("result: win"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find(key), std::string::npos) << run.output;
+  EXPECT_EQ(e2e::ReadFile(summary).find(key), std::string::npos);
+  EXPECT_NE(e2e::ReadFile(Data() / "analytics_queue.jsonl").find("level_completed"), std::string::npos)
+      << "what was not sent stays queued for the next run";
+
+  run = e2e::RunProgram(dir.Path(), "--headless --frames 30 --analytics-endpoint http://192.0.2.7/batch");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("refused http://192.0.2.7"), std::string::npos) << run.output;
 }
 
 // Root writes into read-only folders, so as root the run drops to an ordinary user.

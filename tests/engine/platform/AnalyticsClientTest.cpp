@@ -171,6 +171,48 @@ TEST_F(AnalyticsClientTest, OnlyWebEndpointsEnableUploads) {
   EXPECT_TRUE(web.UploadsEnabled());
 }
 
+// Decided at set-up, before any connection (nothing is initialised, nothing is sent):
+// plain http only to this machine, judged by address, not by the start of the name.
+TEST_F(AnalyticsClientTest, PlainHttpIsRefusedUnlessTheEndpointIsOnThisMachine) {
+  struct Row {
+    const char* endpoint;
+    bool enabled;
+  };
+  for (const Row& row : {Row{"http://192.0.2.7/collect", false}, Row{"http://analytics.example/batch", false},
+                         Row{"http://127.0.0.1.example.com/batch", false}, Row{"http://[::2]:8080/", false},
+                         Row{"http://127.0.0.1:9/batch", true}, Row{"http://127.3.4.5/", true},
+                         Row{"http://[::1]:9/batch", true}, Row{"http://localhost:9/", true},
+                         Row{"https://192.0.2.7/collect", true}}) {
+    test::TempFolder temp;
+    DataFolder folder = *DataFolder::Open(temp.Path());
+    PreferenceStore preferences(folder);
+    AnalyticsClient client(folder, preferences, Settings(row.endpoint));
+    EXPECT_EQ(client.UploadsEnabled(), row.enabled) << row.endpoint;
+  }
+}
+
+TEST_F(AnalyticsClientTest, TheQueueStaysWithinItsBytesDroppingTheOldestAndSayingHowMany) {
+  AnalyticsSettings settings = Settings();
+  settings.maxQueuedBytes = 4096;
+  std::ostringstream captured;
+  auto previous = spdlog::default_logger();
+  spdlog::set_default_logger(
+      std::make_shared<spdlog::logger>("capture", std::make_shared<spdlog::sinks::ostream_sink_mt>(captured)));
+  {
+    AnalyticsClient client(_folder, _preferences, settings);
+    for (int i = 0; i < 200; ++i) client.LogEvent("e" + std::to_string(i), {{"padding", i}});
+    client.Shutdown();
+    EXPECT_GT(client.Stats().dropped, 0);
+  }
+  spdlog::set_default_logger(previous);
+  std::vector<json> lines = QueueLines(QueueFile());
+  ASSERT_GT(lines.size(), 1u);
+  EXPECT_LE(fs::file_size(QueueFile()) - lines[0].dump().size() - 1, settings.maxQueuedBytes);
+  EXPECT_EQ(lines.back()["event_type"], "e199") << "the newest stay";
+  EXPECT_EQ(lines[0]["dropped"].get<int>() + static_cast<int>(lines.size()) - 1, 200);
+  EXPECT_NE(captured.str().find("dropped the"), std::string::npos) << captured.str();
+}
+
 // ---- With a real HTTP server on this machine ----
 
 using AnalyticsClientIntegration = AnalyticsFixture;
@@ -363,6 +405,28 @@ TEST_F(AnalyticsClientIntegration, ShutdownAbortsAnUploadInFlight) {
   std::vector<json> lines = QueueLines(QueueFile());
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1]["event_type"], "level_failed");
+}
+
+// A quit waits a bounded time for a server that never answers, and a port where
+// nothing listens: Flush gives up, Shutdown aborts, the events stay for the next run.
+TEST_F(AnalyticsClientIntegration, QuittingAgainstAHangingOrRefusingEndpointKeepsTheEventsQueued) {
+  test::AnalyticsTestServer hanging;
+  hanging.HoldRequests(30s);
+  for (const std::string endpoint : {hanging.Url(), std::string("http://127.0.0.1:1/batch")}) {
+    test::TempFolder temp;
+    DataFolder folder = *DataFolder::Open(temp.Path());
+    PreferenceStore preferences(folder);
+    AnalyticsClient client(folder, preferences, Settings(endpoint));
+    client.Initialize();
+    client.LogEvent("level_failed", {{"level_id", 1}});
+    EXPECT_FALSE(client.Flush(250ms)) << endpoint;
+    client.Shutdown();
+    EXPECT_EQ(client.Stats().delivered, 0u);
+    std::vector<json> lines = QueueLines(folder.File("analytics_queue.jsonl"));
+    ASSERT_EQ(lines.size(), 2u) << endpoint;
+    EXPECT_EQ(lines[1]["event_type"], "level_failed");
+  }
+  EXPECT_FALSE(hanging.AnyHoldTimedOut()) << "the held request was abandoned, not waited out";
 }
 
 TEST_F(AnalyticsClientIntegration, TheApiKeyNeverReachesTheLog) {
