@@ -105,7 +105,8 @@ FileRead ReadWholeFile(const fs::path& file, std::size_t maxBytes) {
   // Non-blocking: a named pipe without a writer would otherwise hang the open.
   const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    read.status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
+    // A file in the place of a folder on the way also means there is no such file.
+    read.status = errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Failed;
     if (read.status == ReadStatus::Failed) read.error = Why("cannot open", file, errno);
     return read;
   }
