@@ -8,6 +8,7 @@ packages=(
   libpugixml-dev nlohmann-json3-dev libspdlog-dev libcli11-dev libcurl4-openssl-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev libvorbis-dev
   locales fonts-dejavu-core xvfb xauth libgl1-mesa-dri libegl-mesa0 libegl1 libgles2 mesa-utils
+  desktop-file-utils appstream dpkg-dev file
 )
 
 # scripts/deps.sh --fuzz: also clang and its libFuzzer runtime, for scripts/fuzz.sh only.

@@ -322,9 +322,9 @@ void UiSystem::Draw() {
   _drawn = 0;
   if (!_canvas2d) {
     if (_drawingFailed) return;
-    if (!_font) _font = Font::Load(STAMPEDE_FONT_PATH);
+    if (!_font) _font = Font::Load(_fontPath);
     if (!_font) {
-      spdlog::error("ui: the interface font '{}' cannot be read; the interface is not drawn", STAMPEDE_FONT_PATH);
+      spdlog::error("ui: the interface font '{}' cannot be read; the interface is not drawn", _fontPath.string());
       _drawingFailed = true;
       return;
     }

@@ -14,6 +14,7 @@
 //
 // Headless (no window) builds and lays out the same interface, so tests and the bot
 // can find and click buttons where a player would see them; only drawing is skipped.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -78,6 +79,8 @@ class UiSystem final : public Subsystem {
   // Window pixels the layout fills: the window's own size, or in headless mode the
   // size set here (540x960, the default window, at first).
   glm::ivec2 ScreenSize() const;
+  // The font file read when the labels are first drawn, unless a font was given.
+  void SetFontPath(std::filesystem::path path) { _fontPath = std::move(path); }
   void SetScreenSize(glm::ivec2 pixels) { _screenSize = pixels; }
   // Where world canvases are seen from; without a camera they are laid out but not
   // placed on screen (neither drawn nor hit).
@@ -127,6 +130,7 @@ class UiSystem final : public Subsystem {
   Window* _window;
   std::shared_ptr<GpuCache> _cache;
   std::shared_ptr<const Font> _font;
+  std::filesystem::path _fontPath = STAMPEDE_FONT_PATH;
   std::unique_ptr<Canvas2D> _canvas2d;
   bool _drawingFailed = false;  // no font: logged once, nothing drawn
   glm::ivec2 _screenSize{540, 960};

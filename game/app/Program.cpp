@@ -22,11 +22,13 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/platform/AnalyticsClient.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/app/Autoplay.h"
 #include "game/app/ContentValidator.h"
+#include "game/app/InstallLayout.h"
 #include "game/app/RunReplays.h"
 #include "game/core/EventManager.h"
 #include "game/core/LevelController.h"
@@ -78,19 +80,16 @@ long ResidentKilobytes() {
 Program::Program(Options options) : _options(std::move(options)) {}
 Program::~Program() = default;
 
-std::vector<fs::path> Program::ContentRoots() const {
-  std::vector<fs::path> roots;
-  if (!_options.contentDir.empty()) {
-    roots.emplace_back(_options.contentDir);
-  } else if (fs::is_directory(STAMPEDE_SOURCE_CONTENT_DIR)) {
-    roots.emplace_back(STAMPEDE_SOURCE_CONTENT_DIR);
-  } else {
-    roots.emplace_back(STAMPEDE_INSTALL_CONTENT_DIR);
+InstallLayout Program::Layout() const {
+  fs::path programDir;
+  if (char* base = SDL_GetBasePath()) {
+    programDir = base;
+    SDL_free(base);
   }
-  // Generated content (sounds) lives in the build tree, or beside the installed content.
-  if (fs::is_directory(STAMPEDE_BUILD_CONTENT_DIR)) roots.emplace_back(STAMPEDE_BUILD_CONTENT_DIR);
-  return roots;
+  return FindInstallLayout(_options.contentDir, programDir);
 }
+
+std::vector<fs::path> Program::ContentRoots() const { return Layout().contentRoots; }
 
 void Program::SetUpContent(engine::Engine& engine) { engine.Resources().SetRoots(ContentRoots()); }
 
@@ -150,6 +149,7 @@ bool Program::SetUpEngine(engine::Engine& engine) {
   engine.SetDataPath(folder->Path());
   StartServices(engine, *folder, services);
   SetUpGame(engine);
+  engine::ui::InstallUi(engine).SetFontPath(Layout().font);
   LevelController::ForcedLevel.reset();
   if (_replay && _replay->forcedLevel > 0) LevelController::ForcedLevel = _replay->forcedLevel;
   if (!_replay && _options.level) LevelController::ForcedLevel = *_options.level;

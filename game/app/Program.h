@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/app/FrameLoop.h"
+#include "game/app/InstallLayout.h"
 #include "game/app/Options.h"
 #include "game/app/RunSummary.h"
 #include "game/replay/Replay.h"
@@ -30,6 +31,9 @@ class Program {
   int Run();
 
  private:
+  // Where the content and the font are: --content, or installed beside the program,
+  // or the source and build trees. The resource roots are its content roots.
+  InstallLayout Layout() const;
   std::vector<std::filesystem::path> ContentRoots() const;
   void SetUpContent(engine::Engine& engine);
   // --replay: reads and checks the replay; false (after saying why) when it cannot play.
