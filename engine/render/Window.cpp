@@ -1,5 +1,7 @@
 #include "engine/render/Window.h"
 
+#include <algorithm>
+
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 #include <spdlog/spdlog.h>
@@ -24,8 +26,10 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window->_window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     settings.size.x, settings.size.y, flags);
+  const int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(std::max(0, settings.display)));
+  const glm::ivec2 position = settings.position.value_or(glm::ivec2(centred));
+  window->_window =
+      SDL_CreateWindow(settings.title.c_str(), position.x, position.y, settings.size.x, settings.size.y, flags);
   if (window->_window == nullptr) {
     spdlog::error("render: cannot create the window: {}", SDL_GetError());
     return nullptr;
@@ -66,6 +70,27 @@ glm::ivec2 Window::Size() const {
   SDL_GetWindowSize(_window, &size.x, &size.y);
   return size;
 }
+
+std::vector<ScreenRect> Window::UsableDisplayAreas() {
+  std::vector<ScreenRect> areas;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return areas;
+  const int count = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) != 0 && SDL_GetDisplayBounds(i, &r) != 0) r = SDL_Rect{0, 0, 0, 0};
+    areas.push_back({r.x, r.y, r.w, r.h});
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return areas;
+}
+
+glm::ivec2 Window::Position() const {
+  glm::ivec2 position{0};
+  SDL_GetWindowPosition(_window, &position.x, &position.y);
+  return position;
+}
+
+int Window::DisplayIndex() const { return std::max(0, SDL_GetWindowDisplayIndex(_window)); }
 
 glm::ivec2 Window::DrawableSize() const {
   glm::ivec2 size{0};

@@ -7,7 +7,11 @@
 #include <glm/vec2.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "engine/render/WindowPlacement.h"
 
 struct SDL_Window;
 
@@ -19,6 +23,8 @@ struct WindowSettings {
   bool resizable = true;
   bool fullscreen = false;    // desktop-resolution fullscreen
   bool vsync = true;
+  std::optional<glm::ivec2> position;  // top-left of the client area; none: centred on `display`
+  int display = 0;
 };
 
 class Window {
@@ -35,7 +41,13 @@ class Window {
   void ToggleFullscreen() { SetFullscreen(!_fullscreen); }  // F11
   bool IsFullscreen() const { return _fullscreen; }
 
+  // Each display's usable area (without task bars and docks), by display index; empty
+  // when there is no video device.
+  static std::vector<ScreenRect> UsableDisplayAreas();
+
   glm::ivec2 Size() const;          // window pixels: pointer and UI coordinates
+  glm::ivec2 Position() const;      // top-left of the client area, in desktop pixels
+  int DisplayIndex() const;         // the display the window is on
   glm::ivec2 DrawableSize() const;  // framebuffer pixels (differs on high-DPI screens)
   bool HasVsync() const { return _vsync; }
   std::string GlVersion() const;    // e.g. "4.5 (Core Profile) Mesa 22.3.6"

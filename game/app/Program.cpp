@@ -30,6 +30,7 @@
 #include "game/app/ContentValidator.h"
 #include "game/app/InstallLayout.h"
 #include "game/app/RunReplays.h"
+#include "game/app/WindowMemory.h"
 #include "game/core/EventManager.h"
 #include "game/core/LevelController.h"
 #include "game/core/LevelLogic.h"
@@ -255,6 +256,7 @@ void Program::PollWindow(engine::Engine& engine, engine::Window& window, std::ve
 }
 
 void Program::HandleWindowEvent(engine::Engine&, engine::Window& window, const SDL_Event& event) {
+  _windowMemory.Notice(window, event);
   switch (event.type) {
     case SDL_QUIT: _windowClosed = true; break;
     case SDL_KEYDOWN:
@@ -395,6 +397,18 @@ int Program::Run() {
     engine::WindowSettings settings;
     settings.fullscreen = _options.fullscreen;
     if (_options.windowSize) settings.size = {_options.windowSize->width, _options.windowSize->height};
+    // A screenshot or a window of a named size opens as asked; a player's window opens
+    // where it was left, and the first time fitted to the display.
+    _keepWindowPlace = !_shot.wanted && !_options.windowSize;
+    engine::WindowPlacement place{std::nullopt, settings.size, settings.fullscreen, 0};
+    if (_keepWindowPlace) {
+      place = engine::PlaceWindow(WindowMemory::ReadFromDataFolder(_options.dataDir),
+                                  engine::Window::UsableDisplayAreas(), settings.size);
+      settings.size = place.size;
+      settings.position = place.position;
+      settings.display = place.display;
+      settings.fullscreen = settings.fullscreen || place.fullscreen;
+    }
     window = engine::Window::Open(settings);
     if (!window) {
       spdlog::error("no window could be opened; run with --headless to play without one");
@@ -410,6 +424,7 @@ int Program::Run() {
                     "without a window");
       return ExitNoWindow;
     }
+    _windowMemory.Opened(*window, place);
   }
 
   try {
@@ -458,6 +473,7 @@ int Program::Run() {
 
     if (window) RunWindowed(engine, *window);
     else RunHeadless(engine);
+    if (window && _keepWindowPlace) WindowMemory::Write(engine::PreferenceStore::Shared(), _windowMemory.Current(*window));
     engine.SendApplicationQuit();
 
     const int code = Finish(engine, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());

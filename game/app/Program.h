@@ -12,6 +12,7 @@
 #include "game/app/InstallLayout.h"
 #include "game/app/Options.h"
 #include "game/app/RunSummary.h"
+#include "game/app/WindowMemory.h"
 #include "game/replay/Replay.h"
 
 union SDL_Event;
@@ -87,6 +88,8 @@ class Program {
   bool _minimized = false;
   bool _paused = false;
   bool _windowClosed = false;
+  WindowMemory _windowMemory;     // the window's place, kept across runs
+  bool _keepWindowPlace = false;  // restored at the start, so written at the end
 };
 
 // Registers every component type content may name and installs the subsystems the
