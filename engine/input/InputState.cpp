@@ -176,6 +176,12 @@ void InputState::SetSourceHeld(PointerSource source, bool held) {
   Press(_screen, wasScreen, isScreen);
 }
 
+Key InputState::FirstKeyDown() const {
+  for (std::size_t i = 1; i < KeyCount; ++i)
+    if (_keysDown.test(i)) return static_cast<Key>(i);
+  return Key::Unknown;
+}
+
 bool InputState::CanBeRunKey(Key key) {
   if (key == Key::Unknown || key == Key::Count || key == Key::Escape || key == Key::R) return false;
   return key < Key::F1 || key > Key::F12;

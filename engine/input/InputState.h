@@ -99,6 +99,8 @@ class InputState {
   bool KeyDown(Key key) const { return _keysDown.test(Index(key)); }
   bool KeyHeld(Key key) const { return _keysHeld.test(Index(key)); }
   bool KeyUp(Key key) const { return _keysUp.test(Index(key)); }
+  // The lowest key that went down this frame; Unknown when none did.
+  Key FirstKeyDown() const;
 
   // Application pause: focus lost or minimised. Edges fire once per change of IsPaused.
   bool PauseStarted() const { return _pauseStarted; }

@@ -44,4 +44,10 @@ std::string_view KeyName(Key key) {
   return index < names.size() ? names[index] : names[0];
 }
 
+Key KeyFromName(std::string_view name) {
+  for (std::size_t i = 1; i < static_cast<std::size_t>(Key::Count); ++i)
+    if (KeyName(static_cast<Key>(i)) == name) return static_cast<Key>(i);
+  return Key::Unknown;
+}
+
 }  // namespace engine

@@ -21,5 +21,7 @@ Key KeyFromSdlKeycode(std::int32_t keycode);
 
 // Short name for logs and bot scripts ("R", "Space", "F11"); "Unknown" for the rest.
 std::string_view KeyName(Key key);
+// The key of that short name; Unknown for any other text.
+Key KeyFromName(std::string_view name);
 
 }  // namespace engine

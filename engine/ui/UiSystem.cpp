@@ -394,6 +394,15 @@ void UiSystem::DrawElement(const LaidOutElement& e) {
       text && text->Enabled() && !text->GetText().empty() && text->Alpha() > kClearAlpha) {
     TextStyle style;
     style.size = text->FontSize() * sy;
+    if (_textScale != 1.f) {
+      // Larger as far as the rect allows: what fitted as authored still fits.
+      const glm::vec2 authored = _canvas2d->GetFont().Measure(text->GetText(), style.size);
+      const glm::vec2 room(box.size.x, box.size.y);
+      float grow = _textScale;
+      if (authored.x > 0.f) grow = std::min(grow, std::max(1.f, room.x / authored.x));
+      if (authored.y > 0.f) grow = std::min(grow, std::max(1.f, room.y / authored.y));
+      style.size *= grow;
+    }
     style.color = text->Color();
     style.align = ToCanvasAlign(text->Align());
     style.verticalAlign = ToCanvasAlign(text->VAlign());

@@ -82,6 +82,11 @@ class UiSystem final : public Subsystem {
   // The font file read when the labels are first drawn, unless a font was given.
   void SetFontPath(std::filesystem::path path) { _fontPath = std::move(path); }
   void SetScreenSize(glm::ivec2 pixels) { _screenSize = pixels; }
+  // Every text is drawn this much larger (1: as authored), but never past its rect:
+  // a label that would not fit grows only as far as it fits, and never below its
+  // authored size.
+  void SetTextScale(float scale) { _textScale = scale > 0.f ? scale : 1.f; }
+  float TextScale() const { return _textScale; }
   // Where world canvases are seen from; without a camera they are laid out but not
   // placed on screen (neither drawn nor hit).
   using CameraProvider = std::function<std::optional<WorldCamera>()>;
@@ -134,6 +139,7 @@ class UiSystem final : public Subsystem {
   std::unique_ptr<Canvas2D> _canvas2d;
   bool _drawingFailed = false;  // no font: logged once, nothing drawn
   glm::ivec2 _screenSize{540, 960};
+  float _textScale = 1.f;
   CameraProvider _camera;
 
   std::vector<LaidOutElement> _elements;             // last layout, drawing order

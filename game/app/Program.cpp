@@ -36,6 +36,7 @@
 #include "game/core/LevelLogic.h"
 #include "game/save/SaveManager.h"
 #include "game/services/AmplitudeManager.h"
+#include "game/services/PlayerOptions.h"
 #include "game/services/ServicesSetup.h"
 
 namespace fs = std::filesystem;
@@ -151,6 +152,7 @@ bool Program::SetUpEngine(engine::Engine& engine) {
   StartServices(engine, *folder, services);
   SetUpGame(engine);
   engine::ui::InstallUi(engine).SetFontPath(Layout().font);
+  PlayerOptions::Apply(engine);
   LevelController::ForcedLevel.reset();
   if (_replay && _replay->forcedLevel > 0) LevelController::ForcedLevel = _replay->forcedLevel;
   if (!_replay && _options.level) LevelController::ForcedLevel = *_options.level;

@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "game/core/EventManager.h"
 #include "game/services/AudioManager.h"
+#include "game/services/PlayerOptions.h"
 
 namespace UI::Traffic {
 
@@ -15,6 +16,8 @@ constexpr float kCueVolume = 0.5f;
 constexpr int kCueMaxSame = 2;
 constexpr float kRedPitch = 0.4f;
 constexpr float kGreenPitch = 1.f;
+constexpr const char* kWarningSound = "warning";
+constexpr float kWarningVolume = 0.6f;
 
 void PlayCue(float pitch) {
   if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(kCueSound, kCueVolume, false, kCueMaxSame, pitch);
@@ -46,6 +49,15 @@ void TrafficLights::Update() {
   // Scaled time: while the game is paused (time scale 0) the light stands still.
   _currentTime += engine::Time::DeltaTime();
   ChangeColor();
+  WarnOfRed();
+}
+
+void TrafficLights::WarnOfRed() {
+  if (_warned || _colorType != ActiveColor::GREEN || !PlayerOptions::RedWarning()) return;
+  if (_randomGreenTime - _currentTime > RedWarningTime) return;
+  _warned = true;
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(kWarningSound, kWarningVolume, false, 1, 1.f);
+  OnRedWarning.Invoke();
 }
 
 void TrafficLights::ChangeColor() {
@@ -70,6 +82,7 @@ void TrafficLights::Red() {
 void TrafficLights::Green() {
   PlayCue(kGreenPitch);
   _colorType = ActiveColor::GREEN;
+  _warned = false;
   _randomGreenTime = engine::Random::Range(_minGreenTime, _maxGreenTime);
   OnColorChanged.Invoke(ActiveColor::GREEN);
 }

@@ -22,6 +22,10 @@ class TrafficLights : public engine::Component {
   // Shared by every light; listeners run in the order they subscribed. Because it is
   // class-wide, every listener removes itself before it is destroyed.
   static inline engine::Event<ActiveColor> OnColorChanged;
+  // With the player's red warning on: raised once per green, RedWarningTime game
+  // seconds before it ends (the lamp blinks, a rising tick sounds).
+  static inline engine::Event<> OnRedWarning;
+  static constexpr float RedWarningTime = 0.6f;  // game seconds
 
   // Stores the phase bounds, whole seconds from the level's data. Touches neither the
   // colour, the timer nor the work flag.
@@ -48,6 +52,7 @@ class TrafficLights : public engine::Component {
 
  private:
   void ChangeColor();
+  void WarnOfRed();
   void Red();
   void Green();
 
@@ -62,6 +67,7 @@ class TrafficLights : public engine::Component {
   bool _isWork = false;
   ActiveColor _colorType = ActiveColor::RED;
   bool _isCanSwichRed = false;  // the last finger state heard: while true red cannot end
+  bool _warned = false;         // this green's red warning has been given
 };
 
 }  // namespace UI::Traffic

@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
+#include "game/services/PlayerOptions.h"
 
 using engine::AudioClip;
 using engine::AudioSource;
@@ -31,6 +32,19 @@ void AudioManager::Awake() {
 
   for (const std::shared_ptr<AudioClip>& clip : engine.Resources().LoadAll<AudioClip>(cachingFolderPath))
     cachingSounds[clip->Name()] = clip;
+  _musicGain = PlayerOptions::MusicVolume() / 100.f;
+  _soundGain = PlayerOptions::SoundVolume() / 100.f;
+}
+
+void AudioManager::SetVolumeGains(float music, float sound) {
+  _musicGain = std::clamp(music, 0.f, 1.f);
+  _soundGain = std::clamp(sound, 0.f, 1.f);
+  SetMusicLevel(_musicLevel);
+}
+
+void AudioManager::SetMusicLevel(float level) {
+  _musicLevel = level;
+  if (AudioSource* player = currentMusicSource.Get()) player->SetVolume(level * _musicGain);
 }
 
 // ---------------------------------------------------------------- music
@@ -96,11 +110,11 @@ void AudioManager::Fade(std::shared_ptr<const AudioClip> clip, float fadeDuratio
     return;
   }
   // The fade just started has not moved the volume yet, so it is read first.
-  float wait = player->Volume() != 0.f ? fadeDuration : 0.f;
+  float wait = _musicLevel != 0.f ? fadeDuration : 0.f;
   if (player->Clip()) {
     StartMusicFade(*player, 0.f, fadeDuration);
   } else {
-    player->SetVolume(0.f);
+    SetMusicLevel(0.f);
     wait = 0.f;
   }
   // The wait runs in real time, so a change of track completes under a paused game.
@@ -126,9 +140,11 @@ void AudioManager::StartMusicFade(AudioSource& player, float volume, float fadeD
   // request was made: the switch may have changed during a change of track's wait).
   if (!isActiv) volume = 0.f;
   engine::Ref<AudioSource> target(&player);
-  _musicFade = engine::Tweens::To([target] { return target ? target->Volume() : 0.f; },
-                                  [target](float v) {
-                                    if (target) target->SetVolume(v);
+  engine::Ref<AudioManager> self(this);
+  // The fade moves the level the game asked for; the player hears it at the player's volume.
+  _musicFade = engine::Tweens::To([self] { return self ? self->_musicLevel : 0.f; },
+                                  [self](float v) {
+                                    if (self) self->SetMusicLevel(v);
                                   },
                                   volume, std::max(0.f, fadeDuration));
   _musicFade->SetEase(engine::Ease::Linear).SetTarget(&player);
@@ -167,7 +183,7 @@ void AudioManager::PlaySound(const std::string& id, float volume, bool loop, int
   source->SetClip(clip);
   source->SetLoop(loop);
   source->SetMute(false);
-  source->SetVolume(volume);
+  source->SetVolume(volume * _soundGain);
   source->SetPitch(pinch);
   source->Play();
   currentSoundSources.emplace_back(source);

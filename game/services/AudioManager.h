@@ -49,6 +49,10 @@ class AudioManager : public SceneSingleton<AudioManager> {
   // the switch is off or `maxSameSounds` players of it already exist. `pinch` is the
   // pitch. A sound that does not loop is removed after its clip's length in game time.
   void PlaySound(const std::string& id, float volume, bool loop, int maxSameSounds, float pinch);
+  // The player's volumes (0..1), over every level the game asks for: the music's
+  // player is set at once, sounds from their next play on.
+  void SetVolumeGains(float music, float sound);
+
   // Removes, pauses or restarts the first player of the sound `id`, if there is one.
   void StopSound(const std::string& id);
   void PauseSound(const std::string& id);
@@ -77,5 +81,10 @@ class AudioManager : public SceneSingleton<AudioManager> {
   void DropDeadSoundSources();
   engine::AudioSource* AddPlayer();
 
+  void SetMusicLevel(float level);
+
   engine::TweenPtr _musicFade;  // the fade running on the music player, if any
+  float _musicLevel = 0.f;      // the music's volume as the game asked for it; the player gets it x _musicGain
+  float _musicGain = 1.f;       // the player's music volume, 0..1
+  float _soundGain = 1.f;       // the player's sound volume, 0..1
 };

@@ -7,6 +7,7 @@
 #include "game/ui/UIController.h"
 #include "game/ui/UIFirstLevelHints.h"
 #include "game/ui/UIIcons.h"
+#include "game/ui/UIOptions.h"
 #include "game/ui/UIPulse.h"
 
 void RegisterScreenComponents(engine::ComponentRegistry& registry) {
@@ -21,6 +22,9 @@ void RegisterScreenComponents(engine::ComponentRegistry& registry) {
   registry.Register<UI::UICampaignScreen>();
   registry.Register<UI::UIIcon>();
   registry.Register<UI::UIPulse>();
+  registry.Register<UI::UIOptionSwitch>();
+  registry.Register<UI::UIOptionSlider>();
+  registry.Register<UI::UIRunKeyButton>();
   registry.Register<UI::ScreensShowcase>();
   registry.Register<UI::SaveNotice>();
 }

@@ -27,6 +27,9 @@ void ScreensShowcase::Update() {
     case 230:
       if (auto* settings = engine.FindObjectOfType<UISettingsScreen>()) settings->ShowSettings();
       break;
+    case 290:
+      if (auto* settings = engine.FindObjectOfType<UISettingsScreen>()) settings->ShowOptionsPage();
+      break;
     case 350:
       if (auto* settings = engine.FindObjectOfType<UISettingsScreen>()) settings->HideSettings();
       break;

@@ -6,6 +6,7 @@
 //   frame  1  the crowd size and the countdown  (start screen up)
 //   frame 110 play starts                       (gameplay screen)
 //   frame 230 the settings panel opens          (paused)
+//   frame 290 its options page                  (paused)
 //   frame 350 it closes; frame 362 a win with the whole crowd home
 //   frame 560 the win screen goes and a loss comes instead
 #include <cstdint>

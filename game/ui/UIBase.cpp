@@ -1,9 +1,12 @@
 #include "game/ui/UIBase.h"
 
+#include <algorithm>
+
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/UiTweens.h"
 #include "game/save/SaveManager.h"
+#include "game/services/PlayerOptions.h"
 
 namespace UI {
 
@@ -43,6 +46,8 @@ engine::TweenPtr UIBase::ScaleTo(engine::Transform& element, float scale, float 
 }
 
 engine::TweenPtr UIBase::ScaleIn(engine::Transform& element, bool screenEase) const {
+  // Reduce motion: no bounce past full size, just a short ease in.
+  if (PlayerOptions::ReduceMotion()) return ScaleTo(element, 1.0f, std::min(_durationAnim, 0.2f), engine::Ease::OutQuad);
   return ScaleTo(element, 1.0f, _durationAnim, screenEase ? _animType : engine::Ease::OutQuad);
 }
 

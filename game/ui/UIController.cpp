@@ -5,6 +5,7 @@
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Tween.h"
+#include "engine/input/InputSystem.h"
 #include "game/core/EventManager.h"
 
 namespace UI {
@@ -54,6 +55,8 @@ void UIController::OnDisable() {
 
 void UIController::OnGameplayStart(const EventPayload*) {
   _phase = Phase::Play;
+  // The tap that started the level is not a start of running, with toggle to run too.
+  engine::Input::ReleaseToggledPointer();
   if (auto* s = _firstScreenHolder.Get()) s->Hide();
   if (auto* s = _shopScreen.Get()) s->Hide();
   if (auto* s = _gameplayScreenHolder.Get()) s->Show();

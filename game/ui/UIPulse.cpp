@@ -3,6 +3,7 @@
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Tween.h"
+#include "game/services/PlayerOptions.h"
 
 namespace UI {
 
@@ -12,6 +13,7 @@ void UIPulse::Reflect(engine::FieldVisitor& v) {
 }
 
 void UIPulse::Start() {
+  if (PlayerOptions::ReduceMotion()) return;  // the prompt stands still
   engine::Transform& t = transform();
   engine::Tweens::Scale(t, t.LocalScale() * _scale, _halfPeriod)
       ->SetEase(engine::Ease::InOutQuad)

@@ -28,6 +28,9 @@ void SetButtonEnabled(const engine::Ref<engine::ui::Button>& button, bool enable
 }
 
 void RaiseSettings(bool canMove) {
+  // With toggle to run the crowd's pointer stays down after the press that reached
+  // the panel; the panel lets it go, as a lifted finger would be.
+  engine::Input::ReleaseToggledPointer();
   EventPayload payload{{"canMove", canMove}};
   EventManager::TriggerEvent(CustomEventType::OnSettings, payload);
 }
@@ -39,7 +42,8 @@ void UISettingsScreen::Reflect(engine::FieldVisitor& v) {
   v("_background", _background)("_soundButton", _soundButton)("_soundOnImage", _soundOnImage)(
       "_soundOffImage", _soundOffImage)("_vibrationButton", _vibrationButton)("_vibrationOnImage", _vibrationOnImage)(
       "_vibrationOffImage", _vibrationOffImage)("_settingsButton", _settingsButton)("_closeButton", _closeButton)(
-      "_restartButton", _restartButton)("_quitButton", _quitButton);
+      "_restartButton", _restartButton)("_quitButton", _quitButton)("_mainPage", _mainPage)(
+      "_optionsPage", _optionsPage)("_optionsButton", _optionsButton)("_optionsBackButton", _optionsBackButton);
 }
 
 void UISettingsScreen::Initialize() {
@@ -50,6 +54,8 @@ void UISettingsScreen::Initialize() {
   if (auto* b = _vibrationButton.Get()) b->onClick.Add(this, &UISettingsScreen::OnClickVibrationButton);
   if (auto* b = _restartButton.Get()) b->onClick.Add(this, &UISettingsScreen::OnClickRestartButton);
   if (auto* b = _quitButton.Get()) b->onClick.Add(this, &UISettingsScreen::OnClickQuitButton);
+  if (auto* b = _optionsButton.Get()) b->onClick.Add(this, &UISettingsScreen::ShowOptionsPage);
+  if (auto* b = _optionsBackButton.Get()) b->onClick.Add(this, &UISettingsScreen::ShowMainPage);
   // The switches line up on their anchors. These two follow the time scale; taking no
   // time, they land on the next tween step whatever it is.
   for (auto* button : {_soundButton.Get(), _vibrationButton.Get()})
@@ -119,11 +125,31 @@ void UISettingsScreen::HideSettings() {
 }
 
 void UISettingsScreen::SetPanelButtonsEnabled(bool enabled) {
-  for (auto* button : {&_soundButton, &_vibrationButton, &_restartButton, &_quitButton})
+  for (auto* button : {&_soundButton, &_vibrationButton, &_restartButton, &_quitButton, &_optionsButton})
     SetButtonEnabled(*button, enabled);
 }
 
+void UISettingsScreen::ShowOptionsPage() {
+  PlayUISound("button");
+  if (auto* page = _mainPage.Get()) page->SetActive(false);
+  if (auto* page = _optionsPage.Get()) page->SetActive(true);
+}
+
+void UISettingsScreen::ShowMainPage() {
+  if (IsOptionsPageShown()) PlayUISound("button");
+  if (auto* page = _optionsPage.Get()) page->SetActive(false);
+  if (auto* page = _mainPage.Get()) page->SetActive(true);
+}
+
+bool UISettingsScreen::IsOptionsPageShown() const {
+  auto* page = _optionsPage.Get();
+  return page && page->ActiveSelf();
+}
+
 void UISettingsScreen::ClosePanel() {
+  // The next opening starts on the main page; the options page sleeps with the panel.
+  if (auto* page = _optionsPage.Get()) page->SetActive(false);
+  if (auto* page = _mainPage.Get()) page->SetActive(true);
   auto* panel = _background.Get();
   if (!panel) return;
   // Also while it still grows in: a grow left running would open it again over a

@@ -7,6 +7,7 @@
 // On desktop the panel also restarts the level and quits the game.
 #include <functional>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -49,6 +50,10 @@ class UISettingsScreen : public UIBase {
   void OnClickVibrationButton();
   void OnClickRestartButton();  // the level again from its start, as the R key does
   void OnClickQuitButton();     // saves and ends the game, as closing the window does
+  // The panel's two pages: the switches and buttons, and the player's options.
+  void ShowOptionsPage();
+  void ShowMainPage();
+  bool IsOptionsPageShown() const;
 
   bool IsShow() const { return _isShow; }
   bool SoundState() const { return _soundState; }
@@ -77,6 +82,10 @@ class UISettingsScreen : public UIBase {
   engine::Ref<engine::ui::Button> _closeButton;        // closes the panel
   engine::Ref<engine::ui::Button> _restartButton;      // restarts the level
   engine::Ref<engine::ui::Button> _quitButton;         // quits the game
+  engine::Ref<engine::GameObject> _mainPage;           // the card with the switches and buttons
+  engine::Ref<engine::GameObject> _optionsPage;        // the card with the player's options
+  engine::Ref<engine::ui::Button> _optionsButton;      // on the main page: to the options
+  engine::Ref<engine::ui::Button> _optionsBackButton;  // on the options page: back
   bool _isShow = false;                                // the panel is open
   bool _soundState = true;                             // sound on
   bool _vibrationState = true;                         // vibration on

@@ -95,6 +95,17 @@ Signal MakeButton() {
   return out;
 }
 
+Signal MakeWarning() {
+  // Two quick ticks, the second higher: short enough to sit inside the last 0.6 s of
+  // green, and rising, so it reads as "about to change", not as a click.
+  Signal out(kRate, 0.3);
+  AddSweep(out, 0.0, 0.08, 1400.0, 1900.0, 0.06, 0.002, 0.03, 0.5f);
+  AddSweep(out, 0.14, 0.1, 1900.0, 2600.0, 0.07, 0.002, 0.04, 0.6f);
+  out.FadeToSilence(0.25, 0.3);
+  out.NormalizePeak(0.5f);
+  return out;
+}
+
 Signal MakeBuy() {
   Signal out(kRate, 0.9);
   const std::vector<Partial> coin = {{1.0, 1.0, 0.35}, {2.0, 0.45, 0.15}, {3.0, 0.22, 0.08}, {4.2, 0.18, 0.05}};

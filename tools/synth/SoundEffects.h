@@ -12,6 +12,7 @@ namespace synth {
 Signal MakeRun();
 Signal MakeGun();      // a dry shot: crack, body and a low thump, no tail
 Signal MakeButton();   // a quiet wooden tick
+Signal MakeWarning();  // the red warning: two quick rising ticks
 Signal MakeBuy();      // a bright coin chime with a sparkle on top
 Signal MakeVictory();  // a rising brass call landing on a held major chord
 Signal MakeFight();    // a soft, low punch

@@ -37,7 +37,7 @@ const std::vector<Clip>& Clips() {
       {kMusic, "Background", synth::MakeBackground}, {kCachedSounds, "run", synth::MakeRun},
       {kCachedSounds, "gun", synth::MakeGun},        {kCachedSounds, "button", synth::MakeButton},
       {kCachedSounds, "fight", synth::MakeFight},    {kLoadedSounds, "buy", synth::MakeBuy},
-      {kLoadedSounds, "victory", synth::MakeVictory},
+      {kLoadedSounds, "victory", synth::MakeVictory}, {kCachedSounds, "warning", synth::MakeWarning},
   };
   return clips;
 }

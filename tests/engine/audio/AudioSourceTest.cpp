@@ -72,7 +72,7 @@ TEST_F(AudioSourceTest, TheGeneratedSoundsAreFoundBesideTheAuthoredContent) {
   EXPECT_GE(music->Length(), 30.f);
   std::vector<std::string> cached;
   for (auto& clip : engine->Resources().LoadAll<AudioClip>("Audio/Sounds/\xD0\xA1" "aching")) cached.push_back(clip->Name());
-  EXPECT_EQ(cached, (std::vector<std::string>{"button", "fight", "gun", "run"}));
+  EXPECT_EQ(cached, (std::vector<std::string>{"button", "fight", "gun", "run", "warning"}));
   for (const char* name : {"buy", "victory"})
     EXPECT_NE(engine->Resources().TryLoad<AudioClip>(std::string("Audio/Sounds/NotCaching/") + name), nullptr) << name;
 }

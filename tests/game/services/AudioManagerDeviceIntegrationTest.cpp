@@ -48,7 +48,7 @@ TEST_F(AudioManagerDeviceIntegration, EveryCueAndTheMusicPlayOnTheDevice) {
 
   // The light's cue on green and on red, a shot, a button, a purchase, the win, a punch.
   const Cue cues[] = {{"run", 0.5f, 1.f}, {"run", 0.5f, 0.4f}, {"gun", 0.5f, 1.f},     {"button", 1.f, 1.f},
-                      {"buy", 1.f, 1.f},  {"victory", 1.f, 1.f}, {"fight", 1.f, 1.f}};
+                      {"buy", 1.f, 1.f},  {"victory", 1.f, 1.f}, {"fight", 1.f, 1.f}, {"warning", 0.6f, 1.f}};
   float longest = 0.f;
   for (const Cue& cue : cues) {
     size_t before = manager->currentSoundSources.size();
@@ -59,7 +59,7 @@ TEST_F(AudioManagerDeviceIntegration, EveryCueAndTheMusicPlayOnTheDevice) {
     EXPECT_GT(source.Clip()->Length(), 0.05f) << cue.id;
     longest = std::max(longest, source.Clip()->Length());
   }
-  EXPECT_EQ(manager->cachingSounds.size(), 4u);
+  EXPECT_EQ(manager->cachingSounds.size(), 5u);
 
   RealFrames(30);
   ASSERT_TRUE(manager->currentMusicSource);

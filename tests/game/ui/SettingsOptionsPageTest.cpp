@@ -1,0 +1,90 @@
+// The settings panel's options page: reached from the main page, its controls store
+// the player's options, and the panel always opens on its main page.
+#include "engine/input/InputSystem.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/UiTesting.h"
+#include "game/services/PlayerOptions.h"
+#include "game/ui/UIOptions.h"
+#include "game/ui/UISettingsScreen.h"
+#include "tests/game/ui/ScreensFixture.h"
+
+using namespace screens_test;
+
+namespace {
+
+class SettingsOptionsPage : public ScreensTest {
+ protected:
+  void SetUp() override {
+    engine::PreferenceStore::Shared() = engine::PreferenceStore();
+    LoadLevel();
+    WaitForRelease();
+    ASSERT_TRUE(Click("SettingsButton"));
+    Seconds(0.6f);
+    ASSERT_TRUE(Click("OptionsButton"));
+    Frames(1);
+  }
+  void TearDown() override { engine::PreferenceStore::Shared() = engine::PreferenceStore(); }
+  UI::UISettingsScreen& Settings() { return *engine->FindObjectOfType<UI::UISettingsScreen>(); }
+
+  engine::InputSystem& input{engine::InstallInput(*engine)};
+};
+
+TEST_F(SettingsOptionsPage, SwitchesFlipAndStoreTheirOption) {
+  ASSERT_TRUE(Settings().IsOptionsPageShown());
+  EXPECT_FALSE(engine::ui::FindButton("SoundButton")) << "the main page is away";
+  ASSERT_TRUE(Click("RedWarning"));
+  EXPECT_TRUE(PlayerOptions::RedWarning());
+  EXPECT_EQ(engine::PreferenceStore::Shared().GetInt(PlayerOptions::RedWarningKey), 1);
+  ASSERT_TRUE(Click("TextSize"));
+  EXPECT_TRUE(PlayerOptions::LargeText());
+  EXPECT_EQ(engine->GetSubsystem<engine::ui::UiSystem>()->TextScale(), PlayerOptions::LargeTextScale);
+  ASSERT_TRUE(Click("ToggleToRun"));
+  EXPECT_TRUE(input.State().ToggleToRun());
+  ASSERT_TRUE(Click("ReduceMotion"));
+  ASSERT_TRUE(Click("ReduceMotion"));
+  EXPECT_FALSE(PlayerOptions::ReduceMotion());
+}
+
+TEST_F(SettingsOptionsPage, TheRunKeyTakesTheNextKeyButNotAFixedOne) {
+  ASSERT_TRUE(Click("RunKey"));
+  input.PressKey(engine::Key::F5);
+  Frames(1);
+  input.ReleaseKey(engine::Key::F5);
+  EXPECT_EQ(PlayerOptions::RunKey(), engine::Key::Space) << "the F-keys keep their jobs";
+  input.PressKey(engine::Key::Return);
+  Frames(1);
+  input.ReleaseKey(engine::Key::Return);
+  Frames(1);
+  EXPECT_EQ(PlayerOptions::RunKey(), engine::Key::Return);
+  EXPECT_EQ(input.State().RunKey(), engine::Key::Return);
+}
+
+TEST_F(SettingsOptionsPage, ASliderSetsTheVolumeWhereItIsPressed) {
+  auto* slider = engine->FindObjectOfType<UI::UIOptionSlider>();
+  ASSERT_NE(slider, nullptr);
+  auto* rect = slider->gameObject().GetComponent<engine::ui::RectTransform>();
+  engine->GetSubsystem<engine::ui::UiSystem>()->Layout();
+  // A quarter of the way along the track.
+  const glm::vec2 centre = rect->ScreenCenter();
+  const glm::vec2 right = glm::vec2(rect->LocalToScreen() * glm::vec3(rect->Size().x * 0.5f, 0.f, 0.f));
+  const glm::vec2 at = centre - right * 0.5f;
+  input.PressPointer(engine::PointerSource::Mouse, at);
+  Frames(2);
+  input.ReleasePointer(engine::PointerSource::Mouse, at);
+  Frames(1);
+  EXPECT_EQ(slider->Percent(), 25);
+}
+
+TEST_F(SettingsOptionsPage, BackAndClosingLeaveTheMainPageForNextTime) {
+  ASSERT_TRUE(Click("BackButton"));
+  EXPECT_FALSE(Settings().IsOptionsPageShown());
+  ASSERT_TRUE(Click("OptionsButton"));
+  ASSERT_TRUE(Settings().IsOptionsPageShown());
+  Settings().HideSettings();
+  Frames(1);
+  EXPECT_FALSE(Settings().IsOptionsPageShown());
+  EXPECT_FALSE(Click("RedWarning")) << "nothing of the options page is left to press";
+}
+
+}  // namespace
