@@ -37,6 +37,7 @@
 #include "game/save/SaveManager.h"
 #include "game/services/AmplitudeManager.h"
 #include "game/services/PlayerOptions.h"
+#include "game/ui/UIWinScreen.h"
 #include "game/services/ServicesSetup.h"
 
 namespace fs = std::filesystem;
@@ -45,6 +46,8 @@ namespace {
 
 // Drawing never runs faster than this; the game itself runs in ticks of 1/60 s.
 constexpr double MaxFramesPerSecond = 60.0;
+// Ticks a watched best run stays on its result before the game comes back.
+constexpr int WatchTailTicks = 150;
 constexpr float TickStep = static_cast<float>(FrameLoop::TickSeconds);
 // 1 (the default) lets the world's resolution drop, down to half the pixels, to keep 60 fps.
 constexpr std::string_view DynamicResolutionPreference = "dynamicResolution";
@@ -224,6 +227,7 @@ void Program::TrackAttempts(engine::Engine& engine) {
     _summary.Attempts().push_back(a);
     if (_recorder) _recorder->AttemptStarted(a.levelNumber);
     if (_bot) _bot->WantAnotherAttempt(false);
+    OfferBestRun(engine);
   }
   if (_summary.Attempts().empty() || _resultPending || !_bot) return;
   _summary.Attempts().back().coinsAfter = Coins();
@@ -232,6 +236,19 @@ void Program::TrackAttempts(engine::Engine& engine) {
   } else if (_endAtFrame < 0) {
     _endAtFrame = engine.Clock().frameCount + ResultFrames;
   }
+}
+
+void Program::OfferBestRun(engine::Engine& engine) {
+  // Only a player at a window can watch; a playback offers nothing.
+  if (_options.headless || _playback || _bot) return;
+  auto* win = engine.FindObjectOfType<UI::UIWinScreen>();
+  if (!win) return;
+  engine::Engine* running = &engine;
+  win->OnWatchBestRun = [this, running](int level) {
+    _watchLevel = level;
+    running->RequestQuit();
+  };
+  win->bestRunFolder = engine.DataPath();
 }
 
 int Program::Validate() {
@@ -263,6 +280,8 @@ void Program::HandleWindowEvent(engine::Engine&, engine::Window& window, const S
     case SDL_QUIT: _windowClosed = true; break;
     case SDL_KEYDOWN:
       if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) window.ToggleFullscreen();
+      // Esc ends a watched run (the replay's own input drives everything else).
+      if (event.key.keysym.sym == SDLK_ESCAPE && _watching) _stopWatching = true;
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
@@ -280,7 +299,7 @@ void Program::HandleWindowEvent(engine::Engine&, engine::Window& window, const S
 }
 
 bool Program::StopRequested(engine::Engine& engine) const {
-  return engine.QuitRequested() || engine::QuitSignal::Requested() || _windowClosed;
+  return engine.QuitRequested() || engine::QuitSignal::Requested() || _windowClosed || _stopWatching;
 }
 
 void Program::BeforeTick(engine::Engine& engine) {
@@ -297,7 +316,8 @@ FrameLoop::Next Program::AfterTick(engine::Engine& engine) {
   } else {
     TrackAttempts(engine);
   }
-  if (_playback && _playback->Finished()) return FrameLoop::Next::End;
+  // A watched run lingers on its result for a moment before the game comes back.
+  if (_playback && _playback->Finished() && (!_watching || ++_watchTail > WatchTailTicks)) return FrameLoop::Next::End;
   if (_shot.wanted && frame == _shot.frame) return FrameLoop::Next::Draw;
   if (_frameLimit >= 0 && frame >= _frameLimit) {
     if (_options.frames < 0) {
@@ -429,6 +449,47 @@ int Program::Run() {
     _windowMemory.Opened(*window, place);
   }
 
+  int code = RunSession(window.get(), botMode, started);
+  // "Watch best run" ended the run (its save written); the best run plays in a session
+  // of its own in the same window, then the game goes on from where the player was.
+  while (code == 0 && _watchLevel && !_windowClosed && !engine::QuitSignal::Requested()) {
+    const int level = *_watchLevel;
+    _watchLevel.reset();
+    const Options player = _options;
+    _options.summaryFile.clear();
+    _options.recordFile.clear();
+    _options.replayFile = BestRunFile(engine::DataFolder::Resolve(_options.dataDir), level).string();
+    if (LoadReplay()) {
+      ResetSession();
+      _watching = true;
+      RunSession(window.get(), botMode, std::chrono::steady_clock::now());
+      _watching = false;
+    }
+    _options = player;
+    _replay.reset();
+    ResetSession();
+    if (_windowClosed) break;
+    code = RunSession(window.get(), botMode, std::chrono::steady_clock::now());
+  }
+  return code;
+}
+
+void Program::ResetSession() {
+  _summary = RunSummary();
+  _bot.reset();
+  _seenLoads = 0;
+  _attemptStartFrame = 0;
+  _endAtFrame = -1;
+  _frameLimit = -1;
+  _resultPending = false;
+  _unfinished = false;
+  _drawnFrames.reset();
+  _shot.wanted = false;  // the screenshot belongs to the first session
+  _stopWatching = false;
+  _watchTail = 0;
+}
+
+int Program::RunSession(engine::Window* window, Autoplay::Mode botMode, std::chrono::steady_clock::time_point started) {
   try {
     engine::Engine engine;
     // The recorder and the playback hold on to the engine's input: they go first.

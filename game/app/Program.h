@@ -3,6 +3,7 @@
 // scene, runs game ticks of 1/60 s (windowed, drawn at up to 60 fps by the frame
 // loop; headless, one tick after another as fast as the CPU allows) until the run
 // ends, then writes the summary.
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "game/app/FrameLoop.h"
 #include "game/app/InstallLayout.h"
+#include "game/app/Autoplay.h"
 #include "game/app/Options.h"
 #include "game/app/RunSummary.h"
 #include "game/app/WindowMemory.h"
@@ -51,6 +53,12 @@ class Program {
   void TrackAttempts(engine::Engine& engine);
   int Coins() const;
   bool StopRequested(engine::Engine& engine) const;
+  // One run of the engine, from the start-up scene to its end; Run() may run another
+  // (a watched best run, then the game again) in the same window.
+  int RunSession(engine::Window* window, Autoplay::Mode botMode, std::chrono::steady_clock::time_point started);
+  void ResetSession();
+  // Wires the win screen's "Watch best run" of a freshly loaded level to the program.
+  void OfferBestRun(engine::Engine& engine);
   // Around every tick, in both modes: the replay's input before it; after it the bot,
   // the attempts, and whether the run ends here.
   void BeforeTick(engine::Engine& engine);
@@ -90,6 +98,10 @@ class Program {
   bool _windowClosed = false;
   WindowMemory _windowMemory;     // the window's place, kept across runs
   bool _keepWindowPlace = false;  // restored at the start, so written at the end
+  std::optional<int> _watchLevel;       // the player asked to watch this level's best run
+  bool _watching = false;               // this session plays a best run for the player
+  bool _stopWatching = false;           // Esc while watching
+  int _watchTail = 0;                   // ticks on the watched run's result
 };
 
 // Registers every component type content may name and installs the subsystems the

@@ -23,10 +23,6 @@ glm::vec2 WindowSize(const engine::InputState& state) {
 
 }  // namespace
 
-fs::path BestRunFile(const fs::path& dataFolder, int levelNumber) {
-  return dataFolder / "replays" / ("level-" + std::to_string(levelNumber) + ".replay");
-}
-
 // ---------------------------------------------------------------- recording
 
 RunRecorder::RunRecorder(engine::InputSystem& input, Identity identity, fs::path bestRunFolder)

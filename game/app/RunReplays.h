@@ -26,9 +26,6 @@ class Engine;
 class InputSystem;
 }  // namespace engine
 
-// The replay of the best win of `levelNumber` under the data folder.
-std::filesystem::path BestRunFile(const std::filesystem::path& dataFolder, int levelNumber);
-
 class RunRecorder {
  public:
   struct Identity {

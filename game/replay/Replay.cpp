@@ -325,6 +325,10 @@ std::string ReplayMismatch(const Replay& replay, const std::string& gameVersion,
   return out;
 }
 
+fs::path BestRunFile(const fs::path& dataFolder, int levelNumber) {
+  return dataFolder / "replays" / ("level-" + std::to_string(levelNumber) + ".replay");
+}
+
 std::string ContentDigest(const std::vector<fs::path>& roots) {
   // FNV-1a 64 over (root number, relative path, size, bytes) of every regular file.
   uint64_t h = 14695981039346656037ull;

@@ -61,6 +61,9 @@ bool WriteReplayFile(const std::filesystem::path& file, const Replay& replay);
 // can ("made with game version 0.3.0, this is 0.4.0").
 std::string ReplayMismatch(const Replay& replay, const std::string& gameVersion, const std::string& contentDigest);
 
+// The replay of the best win of `levelNumber`, kept in the data folder.
+std::filesystem::path BestRunFile(const std::filesystem::path& dataFolder, int levelNumber);
+
 // A digest of every file under the content folders (names and bytes), in a stable
 // order, as 16 hex digits. Two folders with the same files give the same digest.
 std::string ContentDigest(const std::vector<std::filesystem::path>& roots);

@@ -13,6 +13,7 @@
 #include "game/core/LevelController.h"
 #include "game/core/LevelLogic.h"
 #include "game/core/LevelStaticData.h"
+#include "game/replay/Replay.h"
 #include "game/save/SaveManager.h"
 #include "game/ui/UISupport.h"
 
@@ -64,7 +65,7 @@ int32_t ClampCoins(int64_t value) {
 
 void UIWinScreen::Reflect(engine::FieldVisitor& v) {
   UIBase::Reflect(v);
-  v("_coinHolder", _coinHolder)("_coinValueText", _coinValueText)("_nextButton", _nextButton)("_winImage", _winImage)(
+  v("_coinHolder", _coinHolder)("_coinValueText", _coinValueText)("_nextButton", _nextButton)("_watchButton", _watchButton)("_winImage", _winImage)(
       "_glow", _glow)("_coinWinHolder", _coinWinHolder)("_coinWinText", _coinWinText)("_imageBackground",
                                                                                       _imageBackground);
   v("_stars", _stars)("_survivorsHolder", _survivorsHolder)("_survivorsText", _survivorsText)("_bestHolder",
@@ -91,12 +92,20 @@ void UIWinScreen::Initialize() {
   if (auto* text = _coinValueText.Get()) text->SetText(CoinBalanceText());
   if (auto* button = _nextButton.Get()) button->onClick.Add(this, &UIWinScreen::OnNextButtonClick);
   if (auto* campaign = _campaignScreen.Get()) campaign->Initialize();
+  if (auto* button = _watchButton.Get()) button->onClick.Add(this, &UIWinScreen::OnWatchButtonClick);
 }
 
 void UIWinScreen::Show() {
   UIBase::Show();
   PlayUISound("victory");
   if (auto* button = _nextButton.Get()) ScaleIn(*button, true);
+  // The win just played is kept already when it is the level's best, so a first win
+  // can be watched at once.
+  if (auto* button = _watchButton.Get(); button && OnWatchBestRun && !bestRunFolder.empty()) {
+    std::error_code ec;
+    const int level = LevelController::Instance() ? LevelController::Instance()->CurrentLevel() : 1;
+    if (std::filesystem::exists(BestRunFile(bestRunFolder, level), ec)) ScaleIn(*button, true);
+  }
   if (auto* image = _winImage.Get()) ScaleIn(*image, true);
   if (auto* holder = _coinHolder.Get()) ScaleIn(*holder, true);
   if (auto* holder = _coinWinHolder.Get()) ScaleIn(*holder, true);
@@ -124,6 +133,7 @@ void UIWinScreen::Show() {
 void UIWinScreen::Hide() {
   UIBase::Hide();
   if (auto* button = _nextButton.Get()) SnapOut(*button);
+  if (auto* button = _watchButton.Get()) SnapOut(*button);
   if (auto* image = _winImage.Get()) SnapOut(*image);
   if (auto* holder = _coinHolder.Get()) SnapOut(*holder);
   if (auto* glow = _glow.Get())
@@ -184,6 +194,12 @@ void UIWinScreen::SaveCoin(int32_t value) {
 
 void UIWinScreen::OnCoinChange(const EventPayload*) {
   if (auto* text = _coinValueText.Get()) text->SetText(CoinBalanceText());
+}
+
+void UIWinScreen::OnWatchButtonClick() {
+  PlayUISound("button");
+  if (!OnWatchBestRun) return;
+  OnWatchBestRun(LevelController::Instance() ? LevelController::Instance()->CurrentLevel() : 1);
 }
 
 void UIWinScreen::OnNextButtonClick() {

@@ -8,6 +8,8 @@
 // last authored level, the next button leads to the campaign's closing screen.
 #include <cstdint>
 #include <vector>
+#include <filesystem>
+#include <functional>
 
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
@@ -45,6 +47,13 @@ class UIWinScreen : public UIBase {
   // Click handler of _nextButton: the next level, by loading the scene again; after
   // the last authored level, the campaign's closing screen first.
   void OnNextButtonClick();
+  // Click handler of _watchButton: asks the program to play this level's best run.
+  void OnWatchButtonClick();
+
+  // Set by the program where a player can watch (a window, not a playback): called
+  // with the level number. Without it, or without a kept best run, no button shows.
+  std::function<void(int)> OnWatchBestRun;
+  std::filesystem::path bestRunFolder;  // the data folder the best runs are kept in
 
   const LevelRecord& Result() const { return _result; }  // of the last OnWin
   int32_t SetOff() const { return _setOff; }
@@ -79,6 +88,7 @@ class UIWinScreen : public UIBase {
   bool _isStarted = false;  // play began (a second start counts nothing)
   LevelRecord _result;
   bool _isNewBest = false;
+  engine::Ref<engine::ui::Button> _watchButton;           // "Watch best run"; may be unset
 };
 
 }  // namespace UI

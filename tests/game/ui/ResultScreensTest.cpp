@@ -1,8 +1,10 @@
 #include <cmath>
 
 #include "engine/ui/Image.h"
+#include "game/ui/UIWinScreen.h"
 #include "tests/game/ui/ScreensFixture.h"
 #include "tests/support/CaseNames.h"
+#include "tests/support/TempDir.h"
 
 using namespace screens_test;
 
@@ -125,6 +127,33 @@ TEST_F(ResultScreens, RetryReloadsTheSameLevelWithTheCoinsAsTheyStood) {
   EXPECT_EQ(Save().GetInt(SaveKey::LevelNumber, 1), 1);
   EXPECT_EQ(TextOf("FirstScreen/LevelCaption/Text"), "CHALLENGE 1");
   EXPECT_EQ(TextOf("FirstScreen/CoinHolder/Value"), "70");
+}
+
+}  // namespace
+
+namespace {
+
+// "Watch best run": offered only where the program can play it and a best run is kept.
+TEST_F(ResultScreens, WatchBestRunIsOfferedOnlyWithAKeptRunAndAsksForThisLevel) {
+  testing_support::TempDir data;
+  auto* win = engine->FindObjectOfType<UI::UIWinScreen>();
+  ASSERT_NE(win, nullptr);
+  int asked = 0;
+  win->OnWatchBestRun = [&asked](int level) { asked = level; };
+  win->bestRunFolder = data.Path();
+
+  Win(3);
+  Seconds(1.f);
+  EXPECT_EQ(Scale("WinScreen/WatchButton"), 0.f) << "no run of this level is kept yet";
+  EXPECT_FALSE(Click("WatchButton"));
+
+  win->Hide();
+  data.Write("replays/level-1.replay", "kept");
+  win->Show();
+  Seconds(1.f);
+  EXPECT_EQ(Scale("WinScreen/WatchButton"), 1.f);
+  ASSERT_TRUE(Click("WatchButton"));
+  EXPECT_EQ(asked, 1);
 }
 
 }  // namespace
