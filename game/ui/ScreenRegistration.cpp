@@ -9,6 +9,7 @@
 #include "game/ui/UIIcons.h"
 #include "game/ui/UIOptions.h"
 #include "game/ui/UIPulse.h"
+#include "game/ui/UIRedWarningOffer.h"
 #include "game/ui/UIReplayBanner.h"
 
 void RegisterScreenComponents(engine::ComponentRegistry& registry) {
@@ -27,6 +28,7 @@ void RegisterScreenComponents(engine::ComponentRegistry& registry) {
   registry.Register<UI::UIOptionSlider>();
   registry.Register<UI::UIRunKeyButton>();
   registry.Register<UI::UIReplayBanner>();
+  registry.Register<UI::UIRedWarningOffer>();
   registry.Register<UI::ScreensShowcase>();
   registry.Register<UI::SaveNotice>();
 }

@@ -1,6 +1,9 @@
 #include <cmath>
 
+#include "engine/platform/PreferenceStore.h"
 #include "engine/ui/Image.h"
+#include "game/services/PlayerOptions.h"
+#include "game/ui/UIRedWarningOffer.h"
 #include "game/ui/UIWinScreen.h"
 #include "tests/game/ui/ScreensFixture.h"
 #include "tests/support/CaseNames.h"
@@ -154,6 +157,59 @@ TEST_F(ResultScreens, WatchBestRunIsOfferedOnlyWithAKeptRunAndAsksForThisLevel) 
   EXPECT_EQ(Scale("WinScreen/WatchButton"), 1.f);
   ASSERT_TRUE(Click("WatchButton"));
   EXPECT_EQ(asked, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// After two losses in a row to the watchers the lose screen offers the red warning.
+class RedWarningOffer : public ResultScreens {
+ protected:
+  void SetUp() override {
+    engine::PreferenceStore::Shared() = engine::PreferenceStore();
+    ResultScreens::SetUp();
+  }
+  void TearDown() override { engine::PreferenceStore::Shared() = engine::PreferenceStore(); }
+  UI::UIRedWarningOffer& Offer() { return *engine->FindObjectOfType<UI::UIRedWarningOffer>(); }
+  // The crowd shot to nothing, then the loss; the next attempt is a fresh level.
+  void Caught() {
+    Raise(CustomEventType::OnPlayerChange, {{"quantyti", int32_t{0}}});
+    Raise(CustomEventType::OnLose);
+    Seconds(0.5f);
+  }
+};
+
+TEST_F(RedWarningOffer, ComesAfterTheSecondCatchInARowAndTurnsTheWarningOn) {
+  Caught();
+  EXPECT_FALSE(Offer().IsOffered());
+  EXPECT_EQ(Scale("LoseScreen/RedWarningOffer"), 0.f);
+  LoadLevel();
+  WaitForRelease();
+  ASSERT_TRUE(TapStart());
+  Caught();
+  EXPECT_TRUE(Offer().IsOffered());
+  EXPECT_EQ(Scale("LoseScreen/RedWarningOffer"), 1.f);
+  ASSERT_TRUE(Click("Yes"));
+  EXPECT_TRUE(PlayerOptions::RedWarning());
+  EXPECT_FALSE(Offer().IsOffered());
+}
+
+TEST_F(RedWarningOffer, TimeRunningOutOrAWinStartsTheCountAgain) {
+  Caught();
+  LoadLevel();
+  // Time's up: members are still on the course.
+  Raise(CustomEventType::OnPlayerChange, {{"quantyti", int32_t{3}}});
+  Raise(CustomEventType::OnLose);
+  EXPECT_EQ(engine::PreferenceStore::Shared().GetInt(UI::UIRedWarningOffer::CountKey), 0);
+  LoadLevel();
+  Caught();
+  LoadLevel();
+  Raise(CustomEventType::OnWin, {{"playerValue", int32_t{2}}});
+  EXPECT_EQ(engine::PreferenceStore::Shared().GetInt(UI::UIRedWarningOffer::CountKey), 0);
+  LoadLevel();
+  Caught();
+  EXPECT_FALSE(Offer().IsOffered());
 }
 
 }  // namespace
