@@ -8,6 +8,10 @@ namespace engine {
 
 namespace {
 
+// The right trigger's travel (0..32767) where it counts as pressed, and as let go.
+constexpr int TriggerPressed = 16000;
+constexpr int TriggerLetGo = 8000;
+
 void Press(PressState& state, bool wasHeld, bool isHeld) {
   if (!wasHeld && isHeld) state.down = true;
   if (wasHeld && !isHeld) state.up = true;
@@ -72,6 +76,27 @@ void InputState::HandleSdlEvent(const SDL_Event& event) {
       if (event.key.repeat != 0) return;
       InjectKey(KeyFromSdlKeycode(event.key.keysym.sym), event.type == SDL_KEYDOWN);
       return;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      // A controller plays like the keyboard: south runs as the run key does, Start is
+      // Esc (the settings panel), the D-pad the arrow keys.
+      const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+      switch (event.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_A: SetGamepadRun(down, _padTrigger); return;
+        case SDL_CONTROLLER_BUTTON_START: InjectKey(Key::Escape, down); return;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: InjectKey(Key::Up, down); return;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: InjectKey(Key::Down, down); return;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: InjectKey(Key::Left, down); return;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: InjectKey(Key::Right, down); return;
+        default: return;
+      }
+    }
+    case SDL_CONTROLLERAXISMOTION:
+      if (event.caxis.axis != SDL_CONTROLLER_AXIS_TRIGGERRIGHT) return;
+      // Pressed past the middle, let go near the rest: a trigger held about halfway
+      // does not flicker between the two.
+      SetGamepadRun(_padSouth, event.caxis.value > (_padTrigger ? TriggerLetGo : TriggerPressed));
+      return;
     case SDL_QUIT:
       InjectWindowEvent(WindowEvent::CloseRequested);
       return;
@@ -103,6 +128,14 @@ void InputState::InjectPointer(bool down, glm::vec2 position, PointerSource sour
 }
 
 void InputState::InjectPointerMove(glm::vec2 position) { _pointerPosition = position; }
+
+void InputState::SetGamepadRun(bool south, bool trigger) {
+  const bool was = _padSouth || _padTrigger;
+  _padSouth = south;
+  _padTrigger = trigger;
+  const bool now = _padSouth || _padTrigger;
+  if (now != was) InjectKey(_runKey, now);
+}
 
 void InputState::InjectKey(Key key, bool down) {
   if (key == Key::Unknown) return;
@@ -229,6 +262,7 @@ void InputState::Restore(const TickInput& tick) {
 }
 
 void InputState::ReleaseEverything() {
+  _padSouth = _padTrigger = false;
   // A release that happens while the window is in the background never reaches us;
   // without this the crowd would keep running after the player came back.
   SetSourceHeld(PointerSource::Mouse, false);

@@ -61,6 +61,9 @@ class InputState {
   // Injection for bots and tests; the SDL path goes through the same calls.
   void InjectPointer(bool down, glm::vec2 position, PointerSource source = PointerSource::Mouse);
   void InjectPointerMove(glm::vec2 position);
+  // A controller's run inputs (south button, right trigger): either held holds the
+  // run key, as Space does.
+  void SetGamepadRun(bool south, bool trigger);
   void InjectKey(Key key, bool down);  // the run key also presses or releases the pointer
   void InjectWindowEvent(WindowEvent event, glm::ivec2 newSize = {0, 0});
   // Touch positions arrive normalised; this scales them. Resized events update it.
@@ -122,6 +125,8 @@ class InputState {
   bool _mouseHeld = false;
   bool _touchHeld = false;
   bool _spaceHeld = false;
+  bool _padSouth = false;              // a controller's south button
+  bool _padTrigger = false;            // a controller's right trigger, past its press point
   std::int64_t _trackedFinger = -1;    // SDL finger id of the first touch, -1 when none
   PointerSource _pressedBy = PointerSource::None;
   glm::vec2 _pointerPosition{0.0f, 0.0f};  // window pixels

@@ -32,11 +32,15 @@ fs::path DataFolder::Resolve(const fs::path& overridePath, const char* xdgDataHo
     fs::path absolute = fs::absolute(overridePath, error);
     return Normal(error ? overridePath : absolute);
   }
-  if (xdgDataHome != nullptr && *xdgDataHome != '\0' && fs::path(xdgDataHome).is_absolute()) {
-    return Normal(fs::path(xdgDataHome) / kFolderName);
+  return BaseFolder(xdgDataHome, home, ".local/share");
+}
+
+fs::path DataFolder::BaseFolder(const char* xdgValue, const char* home, const fs::path& homeRelative) {
+  if (xdgValue != nullptr && *xdgValue != '\0' && fs::path(xdgValue).is_absolute()) {
+    return Normal(fs::path(xdgValue) / kFolderName);
   }
   if (home != nullptr && *home != '\0') {
-    return Normal(fs::path(home) / ".local" / "share" / kFolderName);
+    return Normal(fs::path(home) / homeRelative / kFolderName);
   }
   return {};
 }
@@ -58,14 +62,14 @@ std::string HomeFromPasswordDatabase() {
 
 } // namespace
 
-fs::path DataFolder::Resolve(const fs::path& overridePath) {
+std::string DataFolder::Home() {
   const char* home = std::getenv("HOME");
-  std::string fallbackHome;
-  if (home == nullptr || *home == '\0') {
-    fallbackHome = HomeFromPasswordDatabase();
-    home = fallbackHome.c_str();
-  }
-  return Resolve(overridePath, std::getenv("XDG_DATA_HOME"), home);
+  return home != nullptr && *home != '\0' ? std::string(home) : HomeFromPasswordDatabase();
+}
+
+fs::path DataFolder::Resolve(const fs::path& overridePath) {
+  const std::string home = Home();
+  return Resolve(overridePath, std::getenv("XDG_DATA_HOME"), home.c_str());
 }
 
 std::optional<DataFolder> DataFolder::Open(const fs::path& overridePath) {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -19,6 +20,14 @@ public:
                                        const char* xdgDataHome, const char* home);
   // The same, reading XDG_DATA_HOME and HOME (or the password database) from the process.
   static std::filesystem::path Resolve(const std::filesystem::path& overridePath = {});
+
+  // The game's folder below an XDG base folder: `xdgValue`/stoplight-stampede when
+  // that is an absolute path, else `home`/`homeRelative`/stoplight-stampede; empty
+  // when neither is known.
+  static std::filesystem::path BaseFolder(const char* xdgValue, const char* home,
+                                          const std::filesystem::path& homeRelative);
+  // HOME, or the password database's home folder when HOME is unset or empty.
+  static std::string Home();
 
   // Resolves and creates the folder when missing. None (and an error in the log)
   // when it cannot be found or made; the program should then exit non-zero.

@@ -43,6 +43,7 @@ void Haptics::Play(HapticKind kind) {
   pulse.frame = _frameSource ? _frameSource() : -1;
   pulse.seconds = SteadySeconds() - _startSeconds;
   _backend->Play(pulse);
+  if (_rumble) _rumble(pulse);
 }
 
 void Haptics::SetFrameSource(std::function<std::int64_t()> frameSource) {

@@ -19,7 +19,7 @@ struct HapticPulse {
   double seconds = 0.0;    // steady-clock time since the Haptics object was made
 };
 
-// Plays pulses on a device. No fallback to a plain vibration motor, no controller rumble.
+// Plays pulses on a device. No fallback to a plain vibration motor.
 class HapticsBackend {
 public:
   virtual ~HapticsBackend() = default;
@@ -49,6 +49,9 @@ public:
   // above this layer, so the program hands it in).
   void SetFrameSource(std::function<std::int64_t()> frameSource);
 
+  // Each pulse played also goes to `rumble` when set: a connected game controller.
+  void SetRumble(std::function<void(const HapticPulse&)> rumble) { _rumble = std::move(rumble); }
+
   HapticsBackend& Backend() { return *_backend; }
   // The recording backend when that is the one in use, else null.
   RecordingHapticsBackend* Recorder();
@@ -56,6 +59,7 @@ public:
 private:
   std::unique_ptr<HapticsBackend> _backend;       // never null
   std::function<std::int64_t()> _frameSource;     // empty: frame -1
+  std::function<void(const HapticPulse&)> _rumble; // empty: no controller
   bool _enabled = true;
   double _startSeconds = 0.0;                     // steady clock at construction
 };

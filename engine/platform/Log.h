@@ -1,7 +1,8 @@
 #pragma once
 // One-call set-up of the program's log (spdlog): information and error levels to the
-// terminal, optionally also to a file the caller names (under the data folder).
+// terminal, optionally also to a file the caller names, rotated by size.
 
+#include <cstddef>
 #include <filesystem>
 
 #include <spdlog/common.h>
@@ -10,14 +11,26 @@ namespace engine {
 
 class Log {
 public:
+  static constexpr std::size_t kRotateBytes = 1024 * 1024;  // a file is rotated at 1 MB
+  static constexpr std::size_t kKeptFiles = 3;               // the file and two older ones
+
   // Makes the default logger write "[time] [level] message" to standard error, and to
-  // `file` when one is given (appended). Safe to call again: the later call replaces
-  // the earlier set-up. Returns false (and still logs to the terminal) when the file
+  // `file` when one is given (appended; its folder is made when missing). At
+  // `rotateBytes` the file becomes "<name>.1.<ext>", the older ones move up, and only
+  // `keptFiles` files in all are kept. Safe to call again: the later call replaces the
+  // earlier set-up. Returns false (and still logs to the terminal) when the file
   // cannot be opened.
   static bool Setup(spdlog::level::level_enum level = spdlog::level::info,
-                    const std::filesystem::path& file = {});
+                    const std::filesystem::path& file = {}, std::size_t rotateBytes = kRotateBytes,
+                    std::size_t keptFiles = kKeptFiles);
+
+  // The folder of the game's log: $XDG_STATE_HOME/stoplight-stampede when that is an
+  // absolute path, else $HOME/.local/state/stoplight-stampede; empty without a home.
+  static std::filesystem::path StateFolder(const char* xdgStateHome, const char* home);
+  static std::filesystem::path StateFolder();  // from the process's environment
 
   static constexpr const char* kLoggerName = "stampede";
+  static constexpr const char* kFileName = "stampede.log";
 };
 
 } // namespace engine

@@ -16,6 +16,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/Gamepads.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/QuitSignal.h"
 #include "engine/render/FramePacer.h"
@@ -25,6 +26,8 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/platform/AnalyticsClient.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/app/Autoplay.h"
 #include "game/app/ContentValidator.h"
@@ -266,6 +269,7 @@ void Program::PollWindow(engine::Engine& engine, engine::Window& window, std::ve
   while (SDL_PollEvent(&event)) {
     events.push_back(event);
     HandleWindowEvent(engine, window, event);
+    if (_gamepads) _gamepads->Handle(event);
   }
   const bool paused = !_focused || _minimized;
   if (paused != _paused) {
@@ -382,8 +386,20 @@ void Program::RunWindowed(engine::Engine& engine, engine::Window& window) {
   _drawnFrames = loop.DrawnFrames();
 }
 
+void Program::SetUpLog() const {
+  // A run with its own data folder keeps its log there too; a player's run logs to
+  // the XDG state folder.
+  const fs::path dataFolder = engine::DataFolder::Resolve(_options.dataDir);
+  const fs::path logFolder = _options.dataDir.empty() ? engine::Log::StateFolder() : dataFolder;
+  const fs::path logFile = logFolder.empty() ? fs::path() : logFolder / engine::Log::kFileName;
+  engine::Log::Setup(spdlog::level::info, logFile);
+  spdlog::info("stampede {}: data folder {}, log {}", STAMPEDE_VERSION, dataFolder.string(),
+               logFile.empty() ? "terminal only" : logFile.string());
+}
+
 int Program::Run() {
   auto started = std::chrono::steady_clock::now();
+  SetUpLog();
   if (_options.validateContent) return Validate();
   Autoplay::Mode botMode = Autoplay::Mode::Idle;
   if (!_options.autoplay.empty() && !Autoplay::ParseMode(_options.autoplay, botMode)) {
@@ -447,6 +463,8 @@ int Program::Run() {
       return ExitNoWindow;
     }
     _windowMemory.Opened(*window, place);
+    // Controllers present now arrive as added events; later ones as they are plugged in.
+    _gamepads = std::make_unique<engine::Gamepads>();
   }
 
   int code = RunSession(window.get(), botMode, started);
@@ -534,6 +552,15 @@ int Program::RunSession(engine::Window* window, Autoplay::Mode botMode, std::chr
     }
     scenes.LoadSceneNow(first);
 
+    // With a controller connected the game's vibrations are felt as rumble; they are
+    // recorded all the same.
+    if (_gamepads) {
+      engine::Haptics::Shared().SetRumble([pads = _gamepads.get()](const engine::HapticPulse& pulse) {
+        const bool heavy = pulse.kind == engine::HapticKind::HeavyImpact;
+        pads->Rumble(heavy ? 0.8f : 0.3f, heavy ? 150 : 40);
+      });
+    }
+    AtExit noRumble{[] { engine::Haptics::Shared().SetRumble(nullptr); }};
     if (window) RunWindowed(engine, *window);
     else RunHeadless(engine);
     if (window && _keepWindowPlace) WindowMemory::Write(engine::PreferenceStore::Shared(), _windowMemory.Current(*window));

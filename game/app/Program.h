@@ -21,6 +21,7 @@ union SDL_Event;
 
 namespace engine {
 class Engine;
+class Gamepads;
 class Window;
 }  // namespace engine
 
@@ -34,6 +35,8 @@ class Program {
   int Run();
 
  private:
+  // The log to the terminal and to the log file, which names the data folder first.
+  void SetUpLog() const;
   // Where the content and the font are: --content, or installed beside the program,
   // or the source and build trees. The resource roots are its content roots.
   InstallLayout Layout() const;
@@ -97,6 +100,7 @@ class Program {
   bool _paused = false;
   bool _windowClosed = false;
   WindowMemory _windowMemory;     // the window's place, kept across runs
+  std::unique_ptr<engine::Gamepads> _gamepads;  // windowed runs: the controllers plugged in
   bool _keepWindowPlace = false;  // restored at the start, so written at the end
   std::optional<int> _watchLevel;       // the player asked to watch this level's best run
   bool _watching = false;               // this session plays a best run for the player

@@ -104,6 +104,9 @@ TEST_F(InstallE2E, InstalledProgramPlaysALevelFromAnotherFolder) {
   const auto summary = nlohmann::json::parse(ReadFile(elsewhere / "s.json"));
   EXPECT_EQ(summary["result"], "win");
   EXPECT_TRUE(fs::is_regular_file(elsewhere / "data" / "GameSettingsSave.xml"));
+  // Its log lies in its data folder and names that folder first.
+  const std::string logText = ReadFile(elsewhere / "data" / "stampede.log");
+  EXPECT_NE(logText.find("data folder " + (elsewhere / "data").string()), std::string::npos) << logText;
   // The generated sounds were found too: no clip is reported missing.
   EXPECT_EQ(ReadFile(log).find("is not exist"), std::string::npos) << ReadFile(log);
 }

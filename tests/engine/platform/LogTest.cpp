@@ -54,5 +54,45 @@ TEST_F(LogTest, UnopenableFileFallsBackToTheTerminal) {
   spdlog::info("still logging");
 }
 
+TEST_F(LogTest, TheFileIsRotatedBySizeAndOnlyTheNewestFilesAreKept) {
+  const fs::path file = _temp.Path() / "state" / "game.log";  // the folder is made
+  ASSERT_TRUE(Log::Setup(spdlog::level::info, file, 400, 3));
+  for (int i = 0; i < 60; ++i) spdlog::info("line {} of a long enough message", i);
+  spdlog::default_logger()->flush();
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_TRUE(fs::exists(_temp.Path() / "state" / "game.1.log"));
+  EXPECT_TRUE(fs::exists(_temp.Path() / "state" / "game.2.log"));
+  EXPECT_FALSE(fs::exists(_temp.Path() / "state" / "game.3.log")) << "three files in all";
+  for (const char* name : {"game.log", "game.1.log", "game.2.log"})
+    EXPECT_LE(fs::file_size(_temp.Path() / "state" / name), 400u) << name;
+  // The newest line is in the current file, the oldest ones are gone.
+  EXPECT_NE(ReadText(file).find("line 59 "), std::string::npos);
+  EXPECT_EQ(ReadText(_temp.Path() / "state" / "game.2.log").find("line 0 "), std::string::npos);
+}
+
+struct StateFolderCase {
+  const char* name;
+  const char* xdgStateHome;
+  const char* home;
+  const char* expected;
+};
+
+class LogStateFolderTest : public ::testing::TestWithParam<StateFolderCase> {};
+
+TEST_P(LogStateFolderTest, FollowsTheXdgRules) {
+  const StateFolderCase& c = GetParam();
+  EXPECT_EQ(Log::StateFolder(c.xdgStateHome, c.home), fs::path(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, LogStateFolderTest,
+    ::testing::Values(StateFolderCase{"XdgStateHome", "/var/state", "/home/ann", "/var/state/stoplight-stampede"},
+                      StateFolderCase{"HomeWhenUnset", nullptr, "/home/ann", "/home/ann/.local/state/stoplight-stampede"},
+                      StateFolderCase{"RelativeXdgIsIgnored", "state", "/home/ann",
+                                      "/home/ann/.local/state/stoplight-stampede"},
+                      StateFolderCase{"EmptyXdgIsIgnored", "", "/home/ann", "/home/ann/.local/state/stoplight-stampede"},
+                      StateFolderCase{"NothingKnown", nullptr, nullptr, ""}),
+    [](const auto& info) { return info.param.name; });
+
 } // namespace
 } // namespace engine
