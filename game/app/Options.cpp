@@ -157,7 +157,7 @@ std::string ManPage() {
             "touched; enemy crowds trade lives one for one; survivors earn coins that buy more runners.")
     << "\n.PP\n"
     << Roff("Without options the game opens a window and plays from the saved level. "
-            "F11 toggles fullscreen, R restarts the level, F3 shows the level designer's view.")
+            "F11 toggles fullscreen, R restarts the level, Esc or a controller's Start opens the settings.")
     << "\n.SH OPTIONS\n";
   for (const CLI::Option* opt : app.get_options()) {
     // The value's name without the validator CLI11 appends for --help ("N:POSITIVE").
