@@ -1,6 +1,7 @@
 #include "engine/render/Window.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -35,6 +36,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
     return nullptr;
   }
   window->_fullscreen = settings.fullscreen;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  window->_offscreen = driver != nullptr && std::string_view(driver) == "offscreen";
   window->_context = SDL_GL_CreateContext(window->_window);
   if (window->_context == nullptr) {
     spdlog::error("render: no OpenGL 3.3 core context: {}", SDL_GetError());
@@ -54,7 +57,13 @@ Window::~Window() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-void Window::SwapBuffers() { SDL_GL_SwapWindow(_window); }
+void Window::SwapBuffers() {
+  // Without a screen (the offscreen driver's pbuffer) a swap presents nothing and
+  // waits for nothing, and a software driver queues frame after frame, each holding
+  // its memory. Finishing the frame is what a swap to a screen does.
+  if (_offscreen) glFinish();
+  SDL_GL_SwapWindow(_window);
+}
 
 void Window::SetFullscreen(bool fullscreen) {
   if (fullscreen == _fullscreen) return;

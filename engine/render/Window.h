@@ -61,6 +61,7 @@ class Window {
   void* _context = nullptr;  // SDL_GLContext
   bool _fullscreen = false;
   bool _vsync = false;       // the driver accepted a swap interval
+  bool _offscreen = false;   // SDL's offscreen driver: no screen to present to
 };
 
 }  // namespace engine

@@ -172,7 +172,7 @@ bool Program::SetUpEngine(engine::Engine& engine) {
     identity.contentDigest = ContentDigest(ContentRoots());
     identity.seed = _options.seed;
     identity.sessionCount = engine::PreferenceStore::Shared().GetInt(AmplitudeManager::kSessionCountKey, 0);
-    _recorder = std::make_unique<RunRecorder>(input, std::move(identity), playerFolder);
+    _recorder = std::make_unique<RunRecorder>(input, std::move(identity), playerFolder, !_options.recordFile.empty());
   }
   return true;
 }

@@ -25,9 +25,13 @@ glm::vec2 WindowSize(const engine::InputState& state) {
 
 // ---------------------------------------------------------------- recording
 
-RunRecorder::RunRecorder(engine::InputSystem& input, Identity identity, fs::path bestRunFolder)
-    : _input(input), _identity(std::move(identity)), _bestRunFolder(std::move(bestRunFolder)) {
-  _input.SetRecorder([this](const engine::TickInput& tick) { _ticks.push_back(tick); });
+RunRecorder::RunRecorder(engine::InputSystem& input, Identity identity, fs::path bestRunFolder, bool wholeRun)
+    : _input(input), _identity(std::move(identity)), _bestRunFolder(std::move(bestRunFolder)), _wholeRun(wholeRun) {
+  _input.SetRecorder([this](const engine::TickInput& tick) {
+    // Before the first level only the latest tick can become an attempt's first.
+    if (!_wholeRun && !_attemptStart) _ticks.clear();
+    _ticks.push_back(tick);
+  });
 }
 
 RunRecorder::~RunRecorder() { _input.SetRecorder(nullptr); }
@@ -57,6 +61,11 @@ void RunRecorder::AttemptStarted(int levelNumber) {
   _attemptStart = start;
   _attemptTick = _ticks.size() - 1;  // this tick's input was taken before the load
   _attemptLevel = levelNumber;
+  if (!_wholeRun) {
+    // The attempts before are over: only this one can still become a best run.
+    _ticks.erase(_ticks.begin(), _ticks.begin() + static_cast<std::ptrdiff_t>(_attemptTick));
+    _attemptTick = 0;
+  }
   if (!_firstStart) {
     _firstStart = start;
     _firstTick = _attemptTick;
@@ -83,7 +92,7 @@ void RunRecorder::AttemptEnded(const std::string& result, int survivors) {
 }
 
 std::optional<Replay> RunRecorder::WholeRun(const std::string& result, int survivors) const {
-  if (!_firstStart) return std::nullopt;
+  if (!_firstStart || !_wholeRun) return std::nullopt;
   Replay run = From(*_firstStart, _firstTick, _ticks.size());
   run.result = result;
   run.survivors = survivors;

@@ -34,8 +34,11 @@ class RunRecorder {
     uint64_t seed = 1;
     int sessionCount = 0;
   };
-  // `bestRunFolder` empty: no best runs are kept (a playback, for one).
-  RunRecorder(engine::InputSystem& input, Identity identity, std::filesystem::path bestRunFolder);
+  // `bestRunFolder` empty: no best runs are kept (a playback, for one). `wholeRun`:
+  // keep every tick from the first level load on, for WholeRun (--record); without it
+  // only the current attempt's ticks are kept, so a long run does not grow.
+  RunRecorder(engine::InputSystem& input, Identity identity, std::filesystem::path bestRunFolder,
+              bool wholeRun = false);
   ~RunRecorder();
 
   // Call before every tick: remembers how things stood, in case a level loads in it.
@@ -46,7 +49,8 @@ class RunRecorder {
   // best of its level (more survivors, or as many in fewer ticks) replaces it.
   void AttemptEnded(const std::string& result, int survivors);
 
-  // Everything from the first level load on; none before any level loaded.
+  // Everything from the first level load on; none before any level loaded, or when
+  // the whole run was not asked to be kept.
   std::optional<Replay> WholeRun(const std::string& result, int survivors) const;
 
  private:
@@ -60,7 +64,8 @@ class RunRecorder {
   engine::InputSystem& _input;
   Identity _identity;
   std::filesystem::path _bestRunFolder;
-  std::vector<engine::TickInput> _ticks;  // every tick of the run
+  bool _wholeRun = false;
+  std::vector<engine::TickInput> _ticks;  // every tick of the run, or of the attempt
   engine::RandomSource _tickStartRandom;  // the random source as the current tick began
   int32_t _tickStartFirstStart = 0;       // the save's first-start mark then (set once, early)
   std::optional<Start> _firstStart;       // the first level load
