@@ -1,11 +1,21 @@
-// The headless game against the 60 fps frame budget: a level in play with its crowd
-// running, the dead falling as ragdolls, the switch to the game scene and the content
-// check. Each reports its time per frame (or per load) and, beside it, "budget": the
-// same as a share of 1/60 s.
+// The headless game against the 60 fps frame budget: each authored level in play, a
+// crowd of up to 1000, the dead falling as ragdolls, the switch to the game scene,
+// the program's start and the content check. Each reports its time per frame (or per
+// load) and, beside it, "budget": the same as a share of 1/60 s.
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include "bench/FrameTally.h"
 #include "bench/GameSession.h"
@@ -15,8 +25,14 @@
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
 #include "game/app/ContentValidator.h"
+#include "engine/core/Template.h"
 #include "game/app/Program.h"
+#include "game/core/LevelLogic.h"
 #include "game/crowd/PlayerHealth.h"
+#include "game/light/EnemyShoot.h"
+#include "game/light/TrafficLights.h"
+
+extern char** environ;
 
 namespace bench {
 
@@ -27,6 +43,45 @@ constexpr int FallingFrames = 90;       // a volley's bodies are timed for 1.5 s
 constexpr int Volleys = 10;
 constexpr float FatalDamage = 9999.f;
 constexpr glm::vec3 VolleyAt{-3.375f, 0.f, 8.f};  // rows of ten across the track, ahead of the crowd
+constexpr int RedFrames = 600;          // 10 s of red
+
+namespace fs = std::filesystem;
+
+// The authored levels, by number, and the objects each template holds.
+struct AuthoredLevel {
+  int number;
+  int objects;
+};
+
+int CountObjects(const nlohmann::json& node) {
+  int n = 1;
+  if (auto it = node.find("children"); it != node.end())
+    for (const auto& child : *it) n += CountObjects(child);
+  return n;
+}
+
+std::vector<AuthoredLevel> AuthoredLevels() {
+  std::vector<AuthoredLevel> levels;
+  const std::regex name("Level_([0-9]+)\\.json");
+  for (const auto& entry : fs::directory_iterator(fs::path(STAMPEDE_SOURCE_CONTENT_DIR) / "Prefabs" / "Levels")) {
+    std::smatch match;
+    const std::string file = entry.path().filename().string();
+    if (!std::regex_match(file, match, name)) continue;
+    std::ifstream in(entry.path());
+    levels.push_back({std::stoi(match[1]), CountObjects(nlohmann::json::parse(in))});
+  }
+  std::sort(levels.begin(), levels.end(), [](const auto& a, const auto& b) { return a.number < b.number; });
+  return levels;
+}
+
+// The level whose template has the most objects.
+int HeaviestLevel() {
+  const auto levels = AuthoredLevels();
+  if (levels.empty()) return 1;
+  return std::max_element(levels.begin(), levels.end(), [](const auto& a, const auto& b) {
+           return a.objects < b.objects;
+         })->number;
+}
 
 // The crowd runs the whole time with the pointer held, on green and on red: snipers
 // shoot it down on red, the dead fall as ragdolls, and the crowd that gets through
@@ -36,6 +91,73 @@ void BM_GameFrame(benchmark::State& state) {
   RunPlay(state, SessionSettings{}, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_GameFrame)->Arg(10)->Arg(30)->Arg(200)->Iterations(FramesOfPlay)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One whole headless frame of the level range(0) in play with its own crowd: the bot
+// holds on green and on red, so the crowd runs on green and the snipers fire on red;
+// a new attempt is loaded (untimed) when one ends. Registered for every authored level.
+void BM_LevelFrame(benchmark::State& state) {
+  SessionSettings settings;
+  settings.level = static_cast<int>(state.range(0));
+  RunPlay(state, settings, 0);
+}
+
+const bool levelFramesRegistered = [] {
+  for (const AuthoredLevel& level : AuthoredLevels())
+    benchmark::RegisterBenchmark("BM_LevelFrame", BM_LevelFrame)
+        ->Arg(level.number)
+        ->Iterations(FramesOfPlay)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  return true;
+}();
+
+// A crowd of range(0) standing on red among 50 snipers whose zones cover it, with 10
+// enemy crowds and 50 waiting characters ahead: every sniper picks its nearest target
+// every frame, the trigger zones are kept by physics, the crowd's rules run for every
+// member. The light is held red for the whole run.
+void BuildCrowdScale(GameSession& session, int members) {
+  engine::Engine& engine = session.Engine();
+  session.StartAttempt(members);
+  auto* light = engine.FindObjectOfType<UI::Traffic::TrafficLights>();
+  if (!light) throw std::runtime_error("the level has no traffic light");
+  light->Initialize(0, 0, 3600, 3600);  // the green ends at once, the red lasts an hour
+  auto sniper = engine::Resources::Load<engine::Template>("Prefabs/Enemys/Sniper");
+  auto enemies = engine::Resources::Load<engine::Template>("Prefabs/Enemys/EnemyCrowd");
+  auto waiting = engine::Resources::Load<engine::Template>("Prefabs/Players/Waiting");
+  const glm::quat facing(1.f, 0.f, 0.f, 0.f);
+  // The crowd stands from z = 1 back to z = 1 - 0.75 * rows; a zone reaches from 2 to
+  // 12 ahead of its sniper, so the snipers stand from 12 behind the crowd's back to
+  // its front, both sides of the track.
+  const float back = 1.f - 0.75f * static_cast<float>((members + 9) / 10) - 12.f;
+  const float front = -1.f;
+  constexpr int Snipers = 50;
+  for (int i = 0; i < Snipers; ++i) {
+    const float z = back + (front - back) * static_cast<float>(i) / (Snipers - 1);
+    engine::GameObject* s = engine.Instantiate(*sniper, {i % 2 ? 8.f : -8.f, 0.f, z}, facing);
+    if (auto* shoot = s->GetComponent<Enemy::EnemyShoot>()) shoot->Initialize(light);
+  }
+  for (int i = 0; i < 10; ++i) engine.Instantiate(*enemies, {0.f, 0.f, 30.f + 12.f * static_cast<float>(i)}, facing);
+  for (int i = 0; i < 50; ++i)
+    engine.Instantiate(*waiting, {-3.f + 1.5f * static_cast<float>(i % 5), 0.f, 8.f + 2.f * static_cast<float>(i / 5)},
+                       facing);
+  // Red, and the snipers ready (0.35 s after red), before the timing starts.
+  int wait = 0;
+  while (light->ColorType() != UI::Traffic::TrafficLights::ActiveColor::RED && wait++ < 600) session.Frame();
+  for (int i = 0; i < 30; ++i) session.Frame();
+}
+
+void BM_CrowdScale(benchmark::State& state) {
+  const int members = static_cast<int>(state.range(0));
+  GameSession session(SessionSettings{.bot = Autoplay::Mode::Idle});
+  BuildCrowdScale(session, members);
+  FrameTally tally;
+  for (auto _ : state) {
+    if (session.AttemptOver()) BuildCrowdScale(session, members);
+    tally.Time(state, [&] { session.Frame(); }, session.LiveMembers());
+  }
+  tally.Report(state);
+}
+BENCHMARK(BM_CrowdScale)->Arg(30)->Arg(100)->Arg(300)->Arg(1000)->Iterations(RedFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The physics of the dead: volleys of `range(0)` characters shot at once ahead of the
 // level's standing crowd, each timed for the first 1.5 s of the fall, while the level
@@ -72,12 +194,12 @@ BENCHMARK(BM_RagdollFrame)->Arg(0)->Arg(30)->Iterations(FallingFrames * Volleys)
 
 // The frame in which the game scene replaces the one before, as a retry or the next
 // level does: the old objects destroyed, the scene's objects created and started, the
-// level built with its 10 starting members. Warm: the templates and assets are cached
-// from the attempt before (every load after the first). Cold: the cache is emptied
-// first, as for the first load of a run.
+// heaviest authored level built with its starting crowd. Warm: the templates and
+// assets are cached from the attempt before (every load after the first). Cold: the
+// cache is emptied first, as for the first load of a run.
 void BM_SceneLoad(benchmark::State& state) {
   const bool cold = state.range(0) != 0;
-  GameSession session(SessionSettings{.bot = Autoplay::Mode::Idle});
+  GameSession session(SessionSettings{.bot = Autoplay::Mode::Idle, .level = HeaviestLevel()});
   session.StartAttempt(10);
   FrameTally tally;
   for (auto _ : state) {
@@ -88,9 +210,43 @@ void BM_SceneLoad(benchmark::State& state) {
     });
   }
   tally.Report(state, false);
-  state.SetLabel(cold ? "cold cache" : "warm cache");
+  state.SetLabel(std::string(cold ? "cold cache" : "warm cache") + ", level " + std::to_string(HeaviestLevel()));
 }
 BENCHMARK(BM_SceneLoad)->Arg(0)->Arg(1)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The program from its start to its first drawn frame (the loading screen), with the
+// offscreen driver unless another is named: `stampede --frames 1` in a fresh data
+// folder, timed from the spawn to its exit, so the figure also holds the exit (the
+// save written, the services stopped).
+void BM_StartUp(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  const fs::path data = fs::temp_directory_path() / ("stampede-bench-start-" + std::to_string(getpid()));
+  FrameTally tally;
+  int failures = 0;
+  for (auto _ : state) {
+    fs::remove_all(data);
+    std::vector<std::string> args{STAMPEDE_BINARY, "--frames", "1", "--nosound", "--data-dir", data.string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    tally.Time(state, [&] {
+      pid_t pid = 0;
+      int status = 0;
+      if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) != 0 || waitpid(pid, &status, 0) < 0 ||
+          !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        ++failures;
+    });
+    posix_spawn_file_actions_destroy(&quiet);
+  }
+  fs::remove_all(data);
+  tally.Report(state, false);
+  if (failures > 0) state.SkipWithError("the program did not start and draw its first frame");
+}
+BENCHMARK(BM_StartUp)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // `stampede --validate-content` without the process start: a fresh engine loads every
 // scene, template and data asset and checks them.

@@ -328,7 +328,9 @@ FrameLoop::Next Program::AfterTick(engine::Engine& engine) {
       spdlog::error("the bot's run did not end by itself after {} frames", frame);
       _unfinished = true;
     }
-    return FrameLoop::Next::End;
+    // The last tick is still drawn.
+    _lastTick = true;
+    return FrameLoop::Next::Draw;
   }
   return FrameLoop::Next::Tick;
 }
@@ -337,7 +339,7 @@ void Program::RunHeadless(engine::Engine& engine) {
   while (!StopRequested(engine)) {
     BeforeTick(engine);
     engine.RunFrame(TickStep);
-    if (AfterTick(engine) == FrameLoop::Next::End) break;
+    if (AfterTick(engine) == FrameLoop::Next::End || _lastTick) break;
   }
 }
 
@@ -371,7 +373,7 @@ void Program::RunWindowed(engine::Engine& engine, engine::Window& window) {
               return false;
             }
             window.SwapBuffers();
-            return true;
+            return !_lastTick;
           },
       .wait =
           [&] {

@@ -87,6 +87,7 @@ class Program {
   int64_t _frameLimit = -1;             // --frames, or the bot's allowance; -1: none
   bool _resultPending = false;
   bool _unfinished = false;             // a bot run cut at its allowance
+  bool _lastTick = false;               // --frames (or the allowance) reached: draw it, then end
   std::optional<int64_t> _drawnFrames;  // windowed runs only
   struct {
     bool wanted = false;
