@@ -40,6 +40,22 @@ shot ui_check 30 --scene UiCheck
 shot ragdolls 150 --scene Ragdolls
 shot doll_green 60 --scene LightShowcase
 shot doll_red 300 --scene LightShowcase
+# The settings panel's options page, from the screens' walk-through.
+shot settings_options 330 --scene ScreensShowcase
+# A replay in progress: a bot's win recorded headless, then played back in a window.
+"$game" --headless --autoplay win --seed 5 --data-dir "$work/recorded" --record "$work/win.replay" \
+  > "$work/recorded.log" 2>&1 || { echo "recording failed:"; cat "$work/recorded.log"; exit 1; }
+shot replay 700 --replay "$work/win.replay"
+# Every screen with large text, tall and wide.
+mkdir -p "$out/large_text"
+for size in 720x1280 1280x720; do
+  for pair in start:60 gameplay:200 settings:260 options:330 win:470 lose:680; do
+    name="large_text/large_${pair%%:*}_$size"
+    mkdir -p "$work/$name"
+    echo '{"text_size": "large"}' > "$work/$name/preferences.json"
+    shot "$name" "${pair##*:}" --scene ScreensShowcase --size "$size"
+  done
+done
 
 # The settings panel, opened with Esc during play in a real window.
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
