@@ -143,6 +143,20 @@ class Validator {
   }
 
   void CheckLevels() {
+    if (_numberLevels == 0) return;  // no game scene: nothing counts the levels
+    // A level authored past the count is never built: the count did not follow the content.
+    for (const char* prefix : {LevelLogic::LevelTemplatePath, LevelLogic::StaticDataLevelPath}) {
+      std::string path(prefix);
+      std::string folder = path.substr(0, path.rfind('/'));
+      for (const std::string& found : JsonResourcesBelow(_store, folder)) {
+        if (found.rfind(path, 0) != 0) continue;
+        std::string number = found.substr(path.size());
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (number.size() > 6 || std::stoi(number) > _numberLevels)
+          Problem(found + ".json: level " + number + " lies past LevelController field '_numberLevels' (" +
+                  std::to_string(_numberLevels) + ") and is never built");
+      }
+    }
     for (int n = 1; n <= _numberLevels; ++n) {
       std::string number = std::to_string(n);
       if (_store.FindFile(LevelLogic::LevelTemplatePath + number, {".json"}).empty())

@@ -1,7 +1,8 @@
-// Golden runs: the win bot plays every authored level for a few seeds, and the
-// summary of each run (everything but the wall-clock time) must match the digest
-// kept in tests/golden/. A change meant to keep behaviour leaves them all equal; a
-// change meant to alter play regenerates them with tools/golden/update.sh.
+// Golden runs: the win bot plays every authored level, and the summary of each run
+// (everything but the wall-clock time) must match the digest kept in tests/golden/.
+// A change meant to keep behaviour leaves them all equal; a change meant to alter play
+// regenerates them with tools/golden/update.sh. The same runs guard the content: the
+// win bot wins every level, and the lose bot (which holds on red) loses every level.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -22,7 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr int Seeds[] = {1, 2, 3, 4};
+// One seed a level, turning through four, so thirty levels stay a few minutes of CPU.
+std::vector<int> Seeds(int level) { return {1 + (level - 1) % 4}; }
 
 fs::path GoldenFile(int level) {
   return fs::path(STAMPEDE_GOLDEN_DIR) / ("level_" + std::to_string(level) + ".txt");
@@ -67,23 +69,32 @@ std::vector<std::string> ReadLines(const fs::path& path) {
   return lines;
 }
 
+// Plays `level` headless with the bot `mode` and returns the run's summary.
+json BotRun(const std::string& mode, int level, int seed, const testing_support::TempDir& dir) {
+  const std::string tag = mode + std::to_string(seed);
+  const fs::path data = dir.Path() / ("data-" + tag);
+  const fs::path summary = dir.Path() / ("s-" + tag + ".json");
+  const std::string command = std::string("'") + STAMPEDE_BINARY + "' --headless --autoplay " + mode + " --seed " +
+                              std::to_string(seed) + " --level " + std::to_string(level) + " --data-dir '" +
+                              data.string() + "' --summary '" + summary.string() + "' > '" +
+                              (dir.Path() / "log.txt").string() + "' 2>&1";
+  const int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << mode << " bot, level " << level << " seed " << seed;
+  std::ifstream in(summary);
+  return json::parse(in, nullptr, false);
+}
+
 class GoldenRunE2E : public ::testing::TestWithParam<int> {};
 
-TEST_P(GoldenRunE2E, WinBotRunsMatchTheirDigests) {
+TEST_P(GoldenRunE2E, WinBotRunsWinAndMatchTheirDigests) {
   const int level = GetParam();
   testing_support::TempDir dir;
   std::vector<std::string> lines;
-  for (int seed : Seeds) {
-    const fs::path data = dir.Path() / ("data" + std::to_string(seed));
-    const fs::path summary = dir.Path() / ("s" + std::to_string(seed) + ".json");
-    const std::string command = std::string("'") + STAMPEDE_BINARY + "' --headless --autoplay win --seed " +
-                                std::to_string(seed) + " --level " + std::to_string(level) + " --data-dir '" +
-                                data.string() + "' --summary '" + summary.string() + "' > '" +
-                                (dir.Path() / "log.txt").string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "level " << level << " seed " << seed;
-    std::ifstream in(summary);
-    lines.push_back(RunLine(seed, json::parse(in)));
+  for (int seed : Seeds(level)) {
+    json summary = BotRun("win", level, seed, dir);
+    ASSERT_TRUE(summary.is_object()) << "level " << level << " seed " << seed << ": no summary";
+    EXPECT_EQ(summary["result"], "win") << "the careful bot wins level " << level << " (seed " << seed << ")";
+    lines.push_back(RunLine(seed, summary));
   }
   if (std::getenv("STAMPEDE_GOLDEN_UPDATE")) {
     std::ofstream out(GoldenFile(level), std::ios::trunc);
@@ -95,6 +106,16 @@ TEST_P(GoldenRunE2E, WinBotRunsMatchTheirDigests) {
   const std::vector<std::string> expected = ReadLines(GoldenFile(level));
   ASSERT_EQ(expected.size(), lines.size()) << GoldenFile(level) << " is missing or short; run tools/golden/update.sh";
   for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "level " << level;
+}
+
+TEST_P(GoldenRunE2E, LoseBotLoses) {
+  const int level = GetParam();
+  testing_support::TempDir dir;
+  for (int seed : Seeds(level)) {
+    json summary = BotRun("lose", level, seed, dir);
+    ASSERT_TRUE(summary.is_object()) << "level " << level << " seed " << seed << ": no summary";
+    EXPECT_EQ(summary["result"], "lose") << "holding through red loses level " << level << " (seed " << seed << ")";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, GoldenRunE2E, ::testing::Range(1, AuthoredLevels() + 1),

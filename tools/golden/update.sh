@@ -6,5 +6,5 @@ cd "$(dirname "$0")/../.."
 build="${1:-build}"
 cmake --build "$build" --target stampede_tests -j "$(nproc 2>/dev/null || echo 2)" > /dev/null
 rm -f tests/golden/level_*.txt
-STAMPEDE_GOLDEN_UPDATE=1 "$build/stampede_tests" --gtest_filter='Levels/GoldenRunE2E.*' --gtest_brief=1
+STAMPEDE_GOLDEN_UPDATE=1 "$build/stampede_tests" --gtest_filter='Levels/GoldenRunE2E.WinBot*' --gtest_brief=1
 git status --short tests/golden

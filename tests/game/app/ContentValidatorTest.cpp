@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/core/Level.h"
+#include "game/core/LevelController.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/CaseNames.h"
 
@@ -37,5 +39,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, StarThresholdCheck,
                                            StarCase{"BelowZero", R"("twoStarShare": -0.1, "threeStarShare": 0.5)", false},
                                            StarCase{"AboveOne", R"("twoStarShare": 0.5, "threeStarShare": 1.2)", false}),
                          [](const ::testing::TestParamInfo<StarCase>& info) { return std::string(info.param.name); });
+
+class LevelCountCheck : public EngineTest {};
+
+TEST_F(LevelCountCheck, TheCountOfAuthoredLevelsMustCoverEveryLevelInTheContent) {
+  engine->Registry().Register<LevelController>();
+  engine->Registry().Register<Level>();
+  content.Write("Scenes/build.json", R"({"scenes": ["Game"]})");
+  content.Write("Scenes/Game.json",
+                R"({"objects": [{"name": "Systems", "components": [{"type": "LevelController", "_numberLevels": 2}]}]})");
+  for (int n = 1; n <= 3; ++n) {
+    content.Write("Prefabs/Levels/Level_" + std::to_string(n) + ".json",
+                  R"({"name": "L", "components": [{"type": "Level"}]})");
+    content.Write("StaticData/Level_" + std::to_string(n) + ".json", R"({"timerDurationSeconds": 60})");
+  }
+  content.Write("Prefabs/Levels/Level_Draft.json", R"({"name": "L", "components": [{"type": "Level"}]})");
+  std::vector<std::string> problems = ValidateContent(*engine);
+  std::vector<std::string> past;
+  for (const std::string& p : problems)
+    if (p.find("past LevelController field '_numberLevels' (2)") != std::string::npos) past.push_back(p);
+  ASSERT_EQ(past.size(), 2u) << "the template and the data of level 3, not the draft";
+  EXPECT_EQ(past[0].rfind("Prefabs/Levels/Level_3.json", 0), 0u) << past[0];
+  EXPECT_EQ(past[1].rfind("StaticData/Level_3.json", 0), 0u) << past[1];
+}
 
 }  // namespace
