@@ -181,10 +181,10 @@ const BadInput kCases[] = {
     {"FieldLeftOutChecked",
      Content("StaticData/Level_1.json", Swap("\"timerDurationSeconds\": 90,", ""), "--validate-content"), 1,
      "missing field(s) 'timerDurationSeconds'"},
-    {"NoLevelsToBuild", Content("Scenes/Game.json", Swap("\"_numberLevels\": 6", "\"_numberLevels\": 0")), 2,
+    {"NoLevelsToBuild", Content("Scenes/Game.json", Swap("\"_numberLevels\": 30", "\"_numberLevels\": 0")), 2,
      "field '_numberLevels': must be at least 1, not 0"},
     {"NegativeLevelCountChecked",
-     Content("Scenes/Game.json", Swap("\"_numberLevels\": 6", "\"_numberLevels\": -1"), "--validate-content"), 1,
+     Content("Scenes/Game.json", Swap("\"_numberLevels\": 30", "\"_numberLevels\": -1"), "--validate-content"), 1,
      "field '_numberLevels': must be at least 1, not -1"},
     {"PrefabIncludingItself",
      Content("Prefabs/Finish.json", [](std::string& text) {
