@@ -135,7 +135,9 @@ void Autoplay::EndFrame(float dt) {
     case Phase::WaitingForStart:
       // After the last authored level a screen says the campaign is done; go on from it.
       if (!_canStart) {
-        if (ClickButton("PlayOnButton")) _phase = Phase::Tapping;
+        // Read it for a moment first, as the result before it.
+        _resultWait += dt;
+        if (_resultWait > 1.5f && ClickButton("PlayOnButton")) _phase = Phase::Tapping;
         break;
       }
       if (_mode == Mode::Human) {
@@ -161,6 +163,7 @@ void Autoplay::EndFrame(float dt) {
       if (_wantAnother && _resultWait > 1.5f) {
         if (ClickButton("NextButton") || ClickButton("RetryButton")) {
           _wantAnother = false;
+          _resultWait = 0;
           _phase = Phase::WaitingForStart;
         }
       }

@@ -13,6 +13,7 @@
 #include "game/core/LevelController.h"
 #include "game/core/LevelLogic.h"
 #include "game/core/LevelStaticData.h"
+#include "game/crowd/PlayerLook.h"
 #include "game/light/EnemyShoot.h"
 #include "game/light/SniperInspect.h"
 
@@ -108,6 +109,11 @@ class Validator {
     for (const std::string& path : JsonResourcesBelow(_store, "StaticData")) {
       // The loader holds the rules of a level's data, so the game refuses what this reports.
       try {
+        // The looks for sale are the one data asset that is not a level's.
+        if (path == LookCatalogue::Path) {
+          _store.Load<LookCatalogue>(path);
+          continue;
+        }
         _store.Load<LevelStaticData>(path);
       } catch (const engine::ContentError& e) {
         Problem(e.what());

@@ -7,6 +7,7 @@
 #include "game/ui/UIController.h"
 #include "game/ui/UIFirstLevelHints.h"
 #include "game/ui/UIIcons.h"
+#include "game/ui/UILooksPanel.h"
 #include "game/ui/UIOptions.h"
 #include "game/ui/UIPulse.h"
 #include "game/ui/UIRedWarningOffer.h"
@@ -22,6 +23,7 @@ void RegisterScreenComponents(engine::ComponentRegistry& registry) {
   registry.Register<UI::UIController>();
   registry.Register<UI::UIFirstLevelHints>();
   registry.Register<UI::UICampaignScreen>();
+  registry.Register<UI::UILooksPanel>();
   registry.Register<UI::UIIcon>();
   registry.Register<UI::UIPulse>();
   registry.Register<UI::UIOptionSwitch>();

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FieldVisitor.h"
 #include "game/core/EventManager.h"
+#include "game/ui/UILooksPanel.h"
 #include "game/ui/UISettingsScreen.h"
 #include "game/ui/UIWinScreen.h"
 
@@ -20,6 +21,12 @@ void ScreensShowcase::Start() {
 void ScreensShowcase::Update() {
   engine::Engine& engine = gameObject().GetEngine();
   switch (++_frame) {
+    case 30:
+      if (auto* looks = engine.FindObjectOfType<UILooksPanel>()) looks->Open();
+      break;
+    case 100:
+      if (auto* looks = engine.FindObjectOfType<UILooksPanel>()) looks->Close();
+      break;
     case 110:
       EventManager::TriggerEvent(CustomEventType::OnGameplayStart);
       EventManager::TriggerEvent(CustomEventType::TimerChange, EventPayload{{"timerText", std::string("0:38")}});

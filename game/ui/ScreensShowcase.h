@@ -4,6 +4,7 @@
 // given frame always shows the same screen.
 //
 //   frame  1  the crowd size and the countdown  (start screen up)
+//   frame 30  the shop's looks open; frame 100 they close
 //   frame 110 play starts                       (gameplay screen)
 //   frame 230 the settings panel opens          (paused)
 //   frame 290 its options page                  (paused)

@@ -49,7 +49,7 @@ void UIFirstScreen::Hide() {
 }
 
 void UIFirstScreen::OnStartGame() {
-  if (!_isCanStartGame) return;
+  if (!_isCanStartGame || _isHeldBack) return;
   if (auto* button = _startGame.Get()) button->gameObject().SetActive(false);
   // The controller switches the screens and the level logic starts play, in their handlers.
   EventManager::TriggerEvent(CustomEventType::OnGameplayStart);

@@ -35,6 +35,8 @@ class UIFirstScreen : public UIBase {
   void OnSettings(const EventPayload* payload);
 
   bool IsCanStartGame() const { return _isCanStartGame; }
+  // While the shop's looks are open over it, the screen starts nothing.
+  void SetHeldBack(bool heldBack) { _isHeldBack = heldBack; }
 
  protected:
   void OnEnable() override;
@@ -48,6 +50,7 @@ class UIFirstScreen : public UIBase {
   engine::Ref<engine::ui::Text> _coinValueText;            // the coin balance
   bool _isCanStartGame = false;                            // follows each OnSettings
   bool _isShown = false;                                   // between Show and Hide
+  bool _isHeldBack = false;                                // the looks panel lies over it
 };
 
 }  // namespace UI

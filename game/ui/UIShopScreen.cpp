@@ -12,7 +12,8 @@ namespace UI {
 
 void UIShopScreen::Reflect(engine::FieldVisitor& v) {
   UIBase::Reflect(v);
-  v("_buttonBuy", _buttonBuy)("_priceText", _priceText)("_price", _price)("_priceHolder", _priceHolder);
+  v("_buttonBuy", _buttonBuy)("_priceText", _priceText)("_price", _price)("_priceHolder", _priceHolder)(
+      "_looksPanel", _looksPanel);
 }
 
 void UIShopScreen::OnEnable() {
@@ -42,16 +43,19 @@ void UIShopScreen::Initialize() {
   if (auto* button = _buttonBuy.Get()) button->onClick.Add(this, &UIShopScreen::OnBuy);
   if (auto* text = _priceText.Get()) text->SetText(std::to_string(_price));
   OnBalanceOrCrowdChange(nullptr);
+  if (auto* looks = _looksPanel.Get()) looks->Initialize();
 }
 
 void UIShopScreen::Show() {
   UIBase::Show();
   if (auto* button = _buttonBuy.Get()) ScaleIn(*button);
+  if (auto* looks = _looksPanel.Get()) looks->Show();
 }
 
 void UIShopScreen::Hide() {
   UIBase::Hide();
   if (auto* button = _buttonBuy.Get()) SnapOut(*button);
+  if (auto* looks = _looksPanel.Get()) looks->Hide();
 }
 
 void UIShopScreen::OnBuy() {

@@ -3,6 +3,7 @@
 // for `_price` coins while the crowd has fewer than 30; a press that cannot buy
 // (too few coins, a full crowd) starts the level instead. The price tag shows
 // beforehand whether a press buys: dimmed while the balance or the crowd rules it out.
+// Beside it, the looks for sale (UILooksPanel) come and go with the buy button.
 #include <cstdint>
 
 #include "engine/core/Ref.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/EventPayload.h"
 #include "game/ui/UIBase.h"
+#include "game/ui/UILooksPanel.h"
 
 namespace UI {
 
@@ -44,6 +46,7 @@ class UIShopScreen : public UIBase {
   engine::Ref<engine::ui::Text> _priceText;    // shows the price
   int32_t _price = 0;                          // coins per crowd member, the same for every purchase
   engine::Ref<engine::ui::RectTransform> _priceHolder;  // the price tag; dimmed when out of reach
+  engine::Ref<UILooksPanel> _looksPanel;                // the looks for sale; up and away with the button
 };
 
 }  // namespace UI

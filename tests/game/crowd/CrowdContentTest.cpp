@@ -10,7 +10,14 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderComponents.h"
+#include "game/core/EventManager.h"
 #include "game/crowd/CrowdHealthRegistration.h"
+#include "game/crowd/PlayerGrayscale.h"
+#include "game/crowd/PlayerLook.h"
+#include "game/crowd/PlayerPickUp.h"
+#include "game/light/TriggerObserver.h"
+#include "game/save/SaveManager.h"
+#include "game/save/XmlSaveImplementation.h"
 #include "game/fight/FightRegistration.h"
 #include "tests/game/crowd/CrowdMovementFixture.h"
 
@@ -100,6 +107,73 @@ TEST_F(SandboxIntegration, HoldingThePointerRunsTheCrowdWithTheCameraBehind) {
   input.ReleasePointer();
   Frames(20);
   for (auto* member : crowd) EXPECT_EQ(member->PlayerState(), State::Idle);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- looks
+
+namespace {
+
+class CrowdLooks : public CrowdContent {
+ protected:
+  CrowdLooks() {
+    engine->Registry().Register<SaveManager>();
+    engine->Registry().Register<Player::PlayerLook>();
+    engine->Registry().Register<Player::PlayerGrayscale>();
+    engine->Registry().Register<Player::PlayerPickUp>();
+    engine->Registry().Register<Controllers::TriggerObserver>();
+    save = engine->CreateGameObject("Save")->AddComponent<SaveManager>(
+        std::make_unique<XmlSaveImplementation>(data.Path()));
+  }
+  engine::GameObject* Spawn(const char* path) {
+    return engine->Instantiate(*engine->Resources().Load<engine::Template>(path));
+  }
+  std::vector<std::string> HatsOn(engine::GameObject* member) {
+    std::vector<std::string> on;
+    engine::Transform* hats = member->transform().Find("Hips")->Find("Spine")->Find("Head")->Find("Hats");
+    for (engine::Transform* hat : hats->Children())
+      if (hat->gameObject().ActiveSelf()) on.push_back(hat->gameObject().Name());
+    return on;
+  }
+  glm::vec4 BodyColor() { return engine->Resources().Load<engine::Material>("Materials/PlayerBody")->Color(); }
+
+  testing_support::TempDir data;
+  SaveManager* save = nullptr;
+};
+
+TEST_F(CrowdLooks, TheCrowdWearsTheStoredLookAndWaitingCharactersPutOnTheHatWhenTheyJoin) {
+  auto catalogue = Looks::Catalogue();
+  ASSERT_TRUE(catalogue);
+  const glm::vec4 own = catalogue->colors.front().color;
+  Spawn("Prefabs/Players/Player");
+  EXPECT_EQ(BodyColor(), own) << "nothing stored: the crowd's own colour, no hat";
+
+  // Stored but not bought: not worn.
+  save->SetString(SaveKey::CrowdColor, "Violet");
+  save->SetString(SaveKey::CrowdHat, "Crown");
+  EXPECT_TRUE(HatsOn(Spawn("Prefabs/Players/Player")).empty());
+  EXPECT_EQ(BodyColor(), own);
+
+  Looks::BuyAndWear(*catalogue->FindColor("Violet"), Looks::Kind::Color);
+  Looks::BuyAndWear(*catalogue->FindHat("Crown"), Looks::Kind::Hat);
+  EXPECT_EQ(save->GetString(SaveKey::OwnedLooks, ""), "Violet,Crown");
+  auto* member = Spawn("Prefabs/Players/Player");
+  EXPECT_EQ(BodyColor(), catalogue->FindColor("Violet")->color) << "the shared body material: the whole crowd";
+  EXPECT_EQ(HatsOn(member), std::vector<std::string>{"Crown"});
+
+  auto* waiting = Spawn("Prefabs/Players/Waiting");
+  EXPECT_TRUE(HatsOn(waiting).empty()) << "a waiting character is not the player's yet";
+  EventManager::TriggerEvent(CustomEventType::OnAddPlayer,
+                             EventPayload{{"gameObject", engine::Ref<engine::GameObject>(member)}});
+  EXPECT_TRUE(HatsOn(waiting).empty()) << "another's join";
+  EventManager::TriggerEvent(CustomEventType::OnAddPlayer,
+                             EventPayload{{"gameObject", engine::Ref<engine::GameObject>(waiting)}});
+  EXPECT_EQ(HatsOn(waiting), std::vector<std::string>{"Crown"});
+
+  // A name the catalogue no longer has wears the game's own look.
+  save->SetString(SaveKey::CrowdHat, "Sombrero");
+  EXPECT_TRUE(HatsOn(Spawn("Prefabs/Players/Player")).empty());
 }
 
 }  // namespace

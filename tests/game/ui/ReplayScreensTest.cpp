@@ -3,6 +3,7 @@
 // price out of reach, and the first level's hints.
 #include <cmath>
 
+#include "engine/input/InputSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/LevelController.h"
@@ -269,6 +270,52 @@ TEST_F(FirstLevelHints, LaterLevelsGiveNoHints) {
   Seconds(0.6f);
   EXPECT_EQ(Scale("FirstLevelHints/Hand"), 0.f);
   EXPECT_EQ(Scale("FirstLevelHints/Callout"), 0.f);
+}
+
+// ---------------------------------------------------------------- looks for coins
+
+class LooksShop : public Played {};
+
+TEST_F(LooksShop, CoinsBuyAndWearLooksAndTheOpenPanelStartsNothing) {
+  LoadLevel();
+  Save().SetInt(SaveKey::CoinValue, 150);
+  LoadLevel();
+  WaitForRelease();
+  ASSERT_TRUE(Click("LooksButton"));
+  Seconds(0.6f);
+  EXPECT_NEAR(Scale("Looks/Panel"), 1.f, 0.02f);
+  EXPECT_EQ(TextOf("Looks/Panel/Card/Colors/Look Blue/Price/Value"), "100");
+  EXPECT_FLOAT_EQ(AlphaOf("Looks/Panel/Card/Colors/Look Blue/Price/Value"), 1.f);
+  EXPECT_FLOAT_EQ(AlphaOf("Looks/Panel/Card/Hats/Look Crown/Price/Value"), UI::DimmedAlpha);
+  EXPECT_EQ(TextOf("Looks/Panel/Card/Colors/Look Teal/State"), "WORN") << "the crowd's own colour is free";
+
+  ASSERT_TRUE(Click("Look Blue"));
+  EXPECT_EQ(Coins(), 50);
+  EXPECT_EQ(Save().GetString(SaveKey::CrowdColor, ""), "Blue");
+  EXPECT_EQ(Save().GetString(SaveKey::OwnedLooks, ""), "Blue");
+  EXPECT_EQ(TextOf("Looks/Panel/Card/Colors/Look Blue/State"), "WORN");
+  EXPECT_EQ(TextOf("Looks/Panel/Card/Colors/Look Teal/State"), "WEAR");
+  EXPECT_EQ(TextOf("FirstScreen/CoinHolder/Value"), "50") << "every coin text follows";
+  EXPECT_FLOAT_EQ(AlphaOf("ShopScreen/BuyButton/Price/Value"), 1.f) << "50 still buys a member";
+
+  ASSERT_TRUE(Click("Look Violet"));  // 150: out of reach
+  EXPECT_EQ(Coins(), 50);
+  EXPECT_EQ(Save().GetString(SaveKey::CrowdColor, ""), "Blue");
+  ASSERT_TRUE(Click("Look Teal"));  // owned: worn again for nothing
+  EXPECT_EQ(Coins(), 50);
+  EXPECT_EQ(Save().GetString(SaveKey::CrowdColor, ""), "Teal");
+
+  auto& input = *engine::Input::System();
+  input.PressKey(engine::Key::Space);
+  Frames(3);
+  input.ReleaseKey(engine::Key::Space);
+  Frames(1);
+  EXPECT_EQ(Raised(CustomEventType::OnGameplayStart), 0) << "not under the open panel";
+  ASSERT_TRUE(Click("DoneButton"));
+  EXPECT_EQ(Scale("Looks/Panel"), 0.f);
+  EXPECT_TRUE(TapStart());
+  Seconds(0.6f);
+  EXPECT_EQ(Scale("Looks/LooksButton"), 0.f) << "away with the shop once play runs";
 }
 
 }  // namespace
