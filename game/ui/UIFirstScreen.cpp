@@ -63,7 +63,9 @@ void UIFirstScreen::Update() {
 bool UIFirstScreen::IsStartPressHeld() const {
   engine::ui::Button* start = _startGame.Get();
   if (!start || !start->IsActiveAndEnabled()) return false;
-  if (engine::Input::KeyHeld(engine::Key::Space)) return true;
+  // The run key (Space unless remapped) or a controller's run button: a press with no
+  // spot on the screen, so no button of its own.
+  if (engine::Input::PointerHeld() && !engine::Input::ScreenPointerHeld()) return true;
   if (!engine::Input::ScreenPointerHeld() || !engine::Engine::HasCurrent()) return false;
   // The press began on this control: one on the shop or the settings button is theirs.
   auto* ui = engine::Engine::Current().GetSubsystem<engine::ui::UiSystem>();

@@ -1,6 +1,7 @@
 #pragma once
 // The start screen, up while the level waits: the tap-to-play control, the coin
-// balance and the level caption. A press on the control (or Space) starts the level
+// balance and the level caption. A press on the control (or the run key, Space unless
+// remapped, or a controller's run button) starts the level
 // the moment it goes down, and the crowd runs while it stays down: nobody has to let
 // go and press again. A quick tap starts it just the same. Starting waits until the
 // settings panel has let go of the level (the first "canMove" true, a second after
@@ -27,8 +28,8 @@ class UIFirstScreen : public UIBase {
   // Click handler of _startGame: raises OnGameplayStart and removes the control for
   // the rest of the level, if starting is allowed.
   void OnStartGame();
-  // Whether a press is down on the start control now (or Space, which presses no
-  // button), the press that starts the level without waiting for its release.
+  // Whether a press is down on the start control now (or the run key or a controller,
+  // which press no button), the press that starts the level without waiting for its release.
   bool IsStartPressHeld() const;
   // Listeners of OnCoinChange (payload ignored) and OnSettings ("canMove").
   void OnCoinChange(const EventPayload* payload);
