@@ -96,12 +96,10 @@ GameSession::~GameSession() {
 void GameSession::SetUpEngine() {
   engine::Engine& engine = *_engine;
   // Subsystems in the program's order: input first, the 3D drawing before the interface.
-  auto& input = engine::InstallInput(engine);
+  auto& input = engine.Add<engine::InputSystem>();
   if (_window) {
     input.SetWindowSize(_window->Size());
-    engine.AddSubsystem(std::make_unique<engine::RenderSystem>(engine, *_window))
-        ->GetRenderer()
-        .SetResolutionScale(_settings.resolutionScale);
+    engine.Add<engine::RenderSystem>(*_window).GetRenderer().SetResolutionScale(_settings.resolutionScale);
   }
   engine.Rng().Seed(_settings.seed);
   std::vector<fs::path> roots{STAMPEDE_SOURCE_CONTENT_DIR};
@@ -129,7 +127,7 @@ void GameSession::SetUpEngine() {
 
 void GameSession::StartAttempt(int members) {
   engine::Engine& engine = *_engine;
-  auto& input = engine::InstallInput(engine);
+  auto& input = engine.Add<engine::InputSystem>();
   Autoplay::Eyes eyes = Autoplay::EyesOn(engine);
   // A pointer still held from the last attempt goes up before the new one.
   input.ReleasePointer(engine::PointerSource::Mouse, eyes.screenCentre);

@@ -1,6 +1,7 @@
 #include "bench/PlayBenchmark.h"
 
 #include "bench/FrameTally.h"
+#include "engine/core/Engine.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 
@@ -29,7 +30,7 @@ void RunPlay(benchmark::State& state, SessionSettings settings, int members) {
   }
   tally.Report(state);
   state.counters["attempts"] = attempts;
-  if (engine::RenderSystem* render = engine::RenderSystem::Of(session.Engine())) {
+  if (engine::RenderSystem* render = session.Engine().Get<engine::RenderSystem>()) {
     state.counters["draws"] = render->Stats().drawCalls;
     state.counters["states"] = render->Stats().stateChanges;
     state.counters["pixels"] = static_cast<double>(render->Stats().resolution.x) * render->Stats().resolution.y;

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-AnimationSystem::AnimationSystem(Engine& engine) : _animators(engine.Components<Animator>()) {}
+AnimationSystem::AnimationSystem(Engine& engine) : _animators(engine.Components<Animator>()) {
+  RegisterAnimationLoaders(engine.Resources());
+}
 
 void AnimationSystem::AfterLateUpdate(float scaledDt, float unscaledDt) {
   // Animators enabled while this runs (none should be) wait for the next frame.
@@ -15,11 +17,5 @@ void AnimationSystem::AfterLateUpdate(float scaledDt, float unscaledDt) {
 }
 
 std::size_t AnimationSystem::Count() const { return _animators.Size(); }
-
-AnimationSystem& InstallAnimation(Engine& engine) {
-  if (auto* existing = engine.GetSubsystem<AnimationSystem>()) return *existing;
-  RegisterAnimationLoaders(engine.Resources());
-  return *engine.AddSubsystem(std::make_unique<AnimationSystem>(engine));
-}
 
 } // namespace engine

@@ -15,6 +15,9 @@ class Engine;
 
 class AnimationSystem : public Subsystem {
  public:
+  static constexpr SubsystemSlot kSlot = SubsystemSlot::Animation;
+
+  // Teaches the engine's store to load animation clips and controllers.
   explicit AnimationSystem(Engine& engine);
   void AfterLateUpdate(float scaledDt, float unscaledDt) override;
   std::size_t Count() const;  // the animators it advances
@@ -22,8 +25,5 @@ class AnimationSystem : public Subsystem {
  private:
   ComponentSet<Animator>& _animators;
 };
-
-// Adds the animation system and the store's animation loaders to `engine`, once.
-AnimationSystem& InstallAnimation(Engine& engine);
 
 } // namespace engine

@@ -18,7 +18,7 @@ void AudioSource::Reflect(FieldVisitor& v) {
 }
 
 void AudioSource::Awake() {
-  _player = AudioSubsystem::Of(gameObject().GetEngine()).System().CreatePlayer();
+  _player = gameObject().GetEngine().Add<AudioSubsystem>().System().CreatePlayer();
   ApplyToPlayer();
 }
 

@@ -7,20 +7,9 @@
 
 namespace engine {
 
-AudioSubsystem::AudioSubsystem(AudioSettings settings) : _system(std::make_unique<AudioSystem>(settings)) {}
-
-AudioSubsystem& AudioSubsystem::Install(Engine& engine, AudioSettings settings) {
+AudioSubsystem::AudioSubsystem(Engine& engine, AudioSettings settings)
+    : _system(std::make_unique<AudioSystem>(settings)) {
   RegisterAudioLoaders(engine.Resources());
-  if (AudioSubsystem* existing = engine.GetSubsystem<AudioSubsystem>()) return *existing;
-  return *engine.AddSubsystem(std::make_unique<AudioSubsystem>(settings));
-}
-
-AudioSubsystem& AudioSubsystem::Of(Engine& engine) {
-  if (AudioSubsystem* existing = engine.GetSubsystem<AudioSubsystem>()) return *existing;
-  // Nobody asked for a device: an engine in a tool or a test stays quiet.
-  AudioSettings silent;
-  silent.silent = true;
-  return Install(engine, silent);
 }
 
 void AudioSubsystem::EndFrame(float unscaledDt) { _system->Update(unscaledDt); }

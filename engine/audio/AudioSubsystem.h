@@ -14,15 +14,11 @@ class ResourceStore;
 
 class AudioSubsystem final : public Subsystem {
  public:
-  explicit AudioSubsystem(AudioSettings settings = {});
+  static constexpr SubsystemSlot kSlot = SubsystemSlot::Audio;
 
-  // Sets audio up on `engine` (once; a second call returns the first subsystem):
-  // adds the subsystem and registers the clip loader. The program calls this with
-  // silent = true for --headless and --nosound.
-  static AudioSubsystem& Install(Engine& engine, AudioSettings settings = {});
-  // The engine's audio subsystem; a silent one is installed when there is none yet,
-  // so components that play sounds work in any engine.
-  static AudioSubsystem& Of(Engine& engine);
+  // Teaches the engine's store to load clips. Nobody asked for a device: an engine in a
+  // tool or a test stays quiet; the program asks for one unless --headless or --nosound.
+  explicit AudioSubsystem(Engine& engine, AudioSettings settings = {.silent = true});
 
   AudioSystem& System() { return *_system; }
   bool IsSilent() const { return _system->IsSilent(); }

@@ -22,16 +22,16 @@ bool Component::IsActiveAndEnabled() const {
 SequenceHandle Component::StartSequence(Sequence sequence) {
   // Unity-like rule: an inactive object cannot start sequences.
   if (!_gameObject || !_gameObject->ActiveInHierarchy() || _state == Lifecycle::Destroyed) return {};
-  return _gameObject->GetEngine().StartSequence(*this, std::move(sequence));
+  return _gameObject->GetEngine().Sequences().Start(*this, std::move(sequence));
 }
 
 void Component::CancelSequence(SequenceHandle& handle) {
-  if (handle && _gameObject) _gameObject->GetEngine().CancelSequence(handle.id);
+  if (handle && _gameObject) _gameObject->GetEngine().Sequences().Cancel(handle.id);
   handle = {};
 }
 
 void Component::CancelAllSequences() {
-  if (_gameObject) _gameObject->GetEngine().CancelSequencesOf(*this);
+  if (_gameObject) _gameObject->GetEngine().Sequences().CancelAllOf(*this);
 }
 
 }  // namespace engine

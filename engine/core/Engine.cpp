@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <exception>
-
-#include <spdlog/spdlog.h>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Resources.h"
@@ -17,10 +14,6 @@ namespace {
 Engine* g_current = nullptr;
 constexpr double kWaitEpsilon = 1e-6;
 constexpr int kMaxPhysicsStepsPerFrame = 8;
-// Woken and not yet on its way out.
-bool Awake(const Component& c) {
-  return c.State() == Component::Lifecycle::Asleep || c.State() == Component::Lifecycle::Enabled;
-}
 }  // namespace
 
 Engine::Engine()
@@ -38,9 +31,7 @@ Engine::~Engine() {
     GameObject* go = _objects[i].get();
     if (go && !go->_destroyed && !go->transform().Parent()) SendDestroyCallbacks(*go);
   }
-  for (auto& e : _sequences)
-    if (e.handle) e.handle.destroy();
-  _sequences.clear();
+  _sequences.Clear();
   _tweens.Clear();
   _components.clear();
   _objects.clear();
@@ -127,81 +118,6 @@ size_t Engine::ObjectCount() const {
   return n;
 }
 
-void Engine::RegisterComponent(Component* c) { _components.push_back(c); }
-
-void Engine::Deliver(Component& c, bool destroying) {
-  using State = Component::Lifecycle;
-  if (c._state == State::Destroyed) return;
-  auto disable = [&] {
-    c._state = State::Asleep;
-    for (ComponentSetBase* set : SetsOf(c)) set->Erase(c);
-    c.OnDisable();
-  };
-  if (destroying) {
-    if (c._state == State::Enabled) disable();
-    const bool awoken = c._state != State::Created;
-    c._state = State::Destroyed;
-    CancelSequencesOf(c);
-    if (awoken) c.OnDestroy();
-    return;
-  }
-  GameObject& go = c.gameObject();
-  auto active = [&] { return go._activeInHierarchy && !go._destroyed; };
-  if (c._state == State::Created && active()) {
-    c._state = State::Asleep;
-    c.Awake();
-  }
-  // Awake may have switched the component or its object off.
-  const bool wanted = c._enabled && active() && c._state != State::Destroyed;
-  if (c._state == State::Asleep && wanted) {
-    c._state = State::Enabled;
-    for (ComponentSetBase* set : SetsOf(c)) set->Insert(c);
-    c.OnEnable();
-  } else if (c._state == State::Enabled && !wanted) {
-    disable();
-  }
-}
-
-void Engine::Fill(ComponentSetBase& set) {
-  _setsOf.clear();  // the concrete types' lists are made again with the new set
-  for (Component* c : _components)
-    if (c && c->_state == Component::Lifecycle::Enabled) set.Insert(*c);
-}
-
-const std::vector<ComponentSetBase*>& Engine::SetsOf(Component& c) {
-  auto [it, made] = _setsOf.try_emplace(std::type_index(typeid(c)));
-  if (made)
-    for (auto& [type, set] : _sets)
-      if (set && set->Cast(c)) it->second.push_back(set.get());
-  return it->second;
-}
-
-void Engine::SetActiveTree(GameObject& go, bool active) {
-  if (go._activeInHierarchy == active || go._destroyed) return;
-  go._activeInHierarchy = active;
-  // Callbacks may add components; index, and re-check the object's state each time.
-  for (size_t i = 0; i < go._components.size(); ++i) {
-    if (active && (!go._activeInHierarchy || go._destroyed)) break;
-    Component& c = *go._components[i];
-    Deliver(c);
-    // Sequences end when their object is deactivated.
-    if (!active) CancelSequencesOf(c);
-  }
-  std::vector<Transform*> children = go.transform().Children();
-  for (Transform* child : children) {
-    GameObject& cg = child->gameObject();
-    if (cg._activeSelf) SetActiveTree(cg, active);
-  }
-}
-
-void Engine::SendDestroyCallbacks(GameObject& go) {
-  if (go._destroyed) return;
-  go._destroyed = true;
-  for (size_t i = 0; i < go._components.size(); ++i) Deliver(*go._components[i], true);
-  std::vector<Transform*> children = go.transform().Children();
-  for (Transform* child : children) SendDestroyCallbacks(child->gameObject());
-}
-
 void Engine::FreeObject(GameObject* go) {
   std::vector<Transform*> children = go->transform().Children();
   for (Transform* child : children) FreeObject(&child->gameObject());
@@ -238,6 +154,16 @@ void Engine::DestroyAllInScene(int sceneHandle) {
 
 // ---------------------------------------------------------------- frame
 
+template <class Step>
+void Engine::EachSubsystem(Step&& step) {
+  for (size_t i = 0; i < _subsystems.size(); ++i) {
+    Subsystem* s = _subsystems[i].subsystem.get();
+    step(*s);
+    // A subsystem added by the step moves the ones after its slot; go on after this one.
+    while (_subsystems[i].subsystem.get() != s) ++i;
+  }
+}
+
 void Engine::RunFrame(float realDt) {
   Tick(realDt);
   Draw();
@@ -254,7 +180,7 @@ void Engine::Tick(float realDt) {
   ++_time.frameCount;
 
   // 2. Input
-  for (auto& s : _subsystems) s->BeginFrame();
+  EachSubsystem([](Subsystem& s) { s.BeginFrame(); });
   // 3. Scene switch
   _scenes->ProcessPending();
   // 4. Start
@@ -264,7 +190,7 @@ void Engine::Tick(float realDt) {
   int steps = 0;
   while (_physicsAccumulator + kWaitEpsilon >= _time.fixedDeltaTime && _time.deltaTime > 0) {
     _physicsAccumulator -= _time.fixedDeltaTime;
-    for (auto& s : _subsystems) s->FixedStep(_time.fixedDeltaTime);
+    EachSubsystem([this](Subsystem& s) { s.FixedStep(_time.fixedDeltaTime); });
     if (++steps >= kMaxPhysicsStepsPerFrame) {
       _physicsAccumulator = 0;
       break;
@@ -274,21 +200,21 @@ void Engine::Tick(float realDt) {
   // 6. Update
   RunUpdates(false);
   // 7. Sequences
-  ResumeSequences();
+  _sequences.Resume();
   // 8. Tweens and delayed calls
   _tweens.Update(_time.deltaTime, _time.unscaledDeltaTime);
   // 9. Late update
   RunUpdates(true);
   // 10. Animation
-  for (auto& s : _subsystems) s->AfterLateUpdate(_time.deltaTime, _time.unscaledDeltaTime);
+  EachSubsystem([this](Subsystem& s) { s.AfterLateUpdate(_time.deltaTime, _time.unscaledDeltaTime); });
   // 12. End of frame
   ProcessEndOfFrame();
-  for (auto& s : _subsystems) s->EndFrame(_time.unscaledDeltaTime);
+  EachSubsystem([this](Subsystem& s) { s.EndFrame(_time.unscaledDeltaTime); });
 }
 
 void Engine::Draw() {
   // 11. Render, once the tick's destructions are done: what is drawn still exists.
-  for (auto& s : _subsystems) s->Render();
+  EachSubsystem([](Subsystem& s) { s.Render(); });
 }
 
 void Engine::RunStarts() {
@@ -363,132 +289,5 @@ void Engine::ProcessEndOfFrame() {
   _objects.erase(std::remove(_objects.begin(), _objects.end(), nullptr), _objects.end());
   _components.erase(std::remove(_components.begin(), _components.end(), nullptr), _components.end());
 }
-
-void Engine::SendApplicationPause(bool paused) {
-  for (size_t i = 0; i < _components.size(); ++i) {
-    Component* c = _components[i];
-    if (c && Awake(*c)) c->OnApplicationPause(paused);
-  }
-}
-
-void Engine::SendApplicationQuit() {
-  for (size_t i = 0; i < _components.size(); ++i) {
-    Component* c = _components[i];
-    if (c && Awake(*c)) c->OnApplicationQuit();
-  }
-}
-
-// ---------------------------------------------------------------- sequences
-
-SequenceHandle Engine::StartSequence(Component& owner, Sequence sequence) {
-  Sequence::Handle h = sequence.Release();
-  if (!h) return {};
-  uint64_t id = _nextSequenceId++;
-  _sequences.push_back({h, &owner, owner.Life(), id, _time.frameCount});
-  ResumeEntry(_sequences.size() - 1);
-  return {id};
-}
-
-void Engine::ResumeEntry(size_t index) {
-  Sequence::Handle h = _sequences[index].handle;
-  uint64_t id = _sequences[index].id;
-  _sequences[index].running = true;
-  h.resume();
-  // The vector may have grown while the sequence ran; find the entry again.
-  auto it = std::find_if(_sequences.begin(), _sequences.end(), [id](auto& e) { return e.id == id; });
-  if (it == _sequences.end()) return;
-  it->running = false;
-  it->frameWaited = _time.frameCount;
-  if (h.done() || it->cancelled) {
-    // An exception that escaped the sequence is rethrown once the coroutine is gone.
-    std::exception_ptr error = h.done() ? h.promise().error : nullptr;
-    h.destroy();
-    it->handle = {};
-    if (error) std::rethrow_exception(error);
-  }
-}
-
-void Engine::ResumeSequences() {
-  size_t count = _sequences.size();
-  for (size_t i = 0; i < count; ++i) {
-    SequenceEntry& e = _sequences[i];
-    if (!e.handle) continue;
-    if (e.cancelled || !e.ownerLife->object || e.owner->_state == Component::Lifecycle::Destroyed) {
-      e.handle.destroy();
-      e.handle = {};
-      continue;
-    }
-    if (e.frameWaited == _time.frameCount) continue;  // began waiting this frame
-    SequenceWait& w = e.handle.promise().wait;
-    bool ready = false;
-    switch (w.kind) {
-      case SequenceWait::Kind::NextFrame: ready = true; break;
-      case SequenceWait::Kind::GameSeconds:
-        w.elapsed += _time.deltaTime;
-        ready = w.elapsed + kWaitEpsilon >= w.duration;
-        break;
-      case SequenceWait::Kind::RealSeconds:
-        w.elapsed += _time.unscaledDeltaTime;
-        ready = w.elapsed + kWaitEpsilon >= w.duration;
-        break;
-      case SequenceWait::Kind::Until: ready = !w.until || w.until(); break;
-    }
-    if (ready) ResumeEntry(i);
-  }
-  _sequences.erase(std::remove_if(_sequences.begin(), _sequences.end(), [](auto& e) { return !e.handle; }),
-                   _sequences.end());
-}
-
-void Engine::CancelSequence(uint64_t id) {
-  for (auto& e : _sequences)
-    if (e.id == id && e.handle) {
-      if (e.running) {
-        e.cancelled = true;
-      } else {
-        e.handle.destroy();
-        e.handle = {};
-      }
-    }
-}
-
-void Engine::CancelSequencesOf(const Component& owner) {
-  for (auto& e : _sequences)
-    if (e.owner == &owner && e.handle) {
-      if (e.running) {
-        e.cancelled = true;
-      } else {
-        e.handle.destroy();
-        e.handle = {};
-      }
-    }
-}
-
-bool Engine::IsSequenceRunning(uint64_t id) const {
-  for (auto& e : _sequences)
-    if (e.id == id && e.handle && !e.cancelled) return true;
-  return false;
-}
-
-// ---------------------------------------------------------------- facades
-
-namespace Time {
-float DeltaTime() { return Engine::Current().Clock().deltaTime; }
-float UnscaledDeltaTime() { return Engine::Current().Clock().unscaledDeltaTime; }
-float TimeScale() { return Engine::Current().Clock().timeScale; }
-void SetTimeScale(float scale) { Engine::Current().Clock().timeScale = std::max(0.f, scale); }
-double GameTime() { return Engine::Current().Clock().time; }
-double UnscaledTime() { return Engine::Current().Clock().unscaledTime; }
-double RealtimeSinceStartup() { return Engine::Current().Clock().realtimeSinceStartup; }
-int64_t FrameCount() { return Engine::Current().Clock().frameCount; }
-int TargetFrameRate() { return Engine::Current().Clock().targetFrameRate; }
-void SetTargetFrameRate(int fps) { Engine::Current().Clock().targetFrameRate = fps; }
-float FixedDeltaTime() { return Engine::Current().Clock().fixedDeltaTime; }
-}  // namespace Time
-
-namespace Random {
-float Range(float min, float max) { return Engine::Current().Rng().Range(min, max); }
-int Range(int min, int max) { return Engine::Current().Rng().Range(min, max); }
-float Value() { return Engine::Current().Rng().Value(); }
-}  // namespace Random
 
 }  // namespace engine

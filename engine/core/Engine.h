@@ -6,7 +6,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -16,7 +18,7 @@
 #include "engine/core/ComponentSet.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
-#include "engine/core/Sequence.h"
+#include "engine/core/SequenceScheduler.h"
 #include "engine/core/Subsystem.h"
 #include "engine/core/Time.h"
 #include "engine/core/Tween.h"
@@ -105,29 +107,31 @@ class Engine {
   TimeState& Clock() { return _time; }
   RandomSource& Rng() { return _random; }
   TweenManager& Tweens() { return _tweens; }
+  SequenceScheduler& Sequences() { return _sequences; }
   ResourceStore& Resources() { return *_resources; }
   SceneManager& Scenes() { return *_scenes; }
   ComponentRegistry& Registry() { return *_registry; }
 
-  // ---- subsystems
+  // ---- subsystems (the table in Subsystem.h)
+  // The running subsystem of type T, or none.
   template <class T>
-  T* AddSubsystem(std::unique_ptr<T> s) {
-    T* raw = s.get();
-    _subsystemIndex[std::type_index(typeid(T))] = raw;
-    _subsystems.push_back(std::move(s));
+  T* Get() const {
+    return static_cast<T*>(FindSubsystem(typeid(T)));
+  }
+  // The running subsystem of type T, made first when there is none: with these
+  // arguments, after the engine when its constructor takes one, and put in its slot.
+  template <class T, class... Args>
+  T& Add(Args&&... args) {
+    if (T* running = Get<T>()) return *running;
+    std::unique_ptr<T> made;
+    if constexpr (std::is_constructible_v<T, Engine&, Args...>)
+      made = std::make_unique<T>(*this, std::forward<Args>(args)...);
+    else
+      made = std::make_unique<T>(std::forward<Args>(args)...);
+    T& raw = *made;
+    Insert(T::kSlot, typeid(T), std::move(made));
     return raw;
   }
-  template <class T>
-  T* GetSubsystem() const {
-    auto it = _subsystemIndex.find(std::type_index(typeid(T)));
-    return it == _subsystemIndex.end() ? nullptr : static_cast<T*>(it->second);
-  }
-
-  // ---- sequences (used by Component)
-  SequenceHandle StartSequence(Component& owner, Sequence sequence);
-  void CancelSequence(uint64_t id);
-  void CancelSequencesOf(const Component& owner);
-  bool IsSequenceRunning(uint64_t id) const;
 
   int ActiveSceneHandle() const { return _activeScene; }
 
@@ -145,20 +149,13 @@ class Engine {
   void SetActiveTree(GameObject& go, bool becameActive);
   void SetActiveSceneHandle(int handle) { _activeScene = handle; }
   void DestroyAllInScene(int sceneHandle);  // every object not persistent, immediately
+  Subsystem* FindSubsystem(const std::type_info& type) const;
+  void Insert(SubsystemSlot slot, const std::type_info& type, std::unique_ptr<Subsystem> subsystem);
+  template <class Step>
+  void EachSubsystem(Step&& step);  // in slot order; safe against one added by a step
   void Fill(ComponentSetBase& set);  // a new set takes the components already enabled
   const std::vector<ComponentSetBase*>& SetsOf(Component& c);
 
-  struct SequenceEntry {
-    Sequence::Handle handle;
-    Component* owner;
-    std::shared_ptr<LifeToken> ownerLife;
-    uint64_t id;
-    int64_t frameWaited;  // frame in which the current wait began
-    bool cancelled = false;
-    bool running = false;
-  };
-  void ResumeSequences();
-  void ResumeEntry(size_t index);
   void RunStarts();
   void RunUpdates(bool late);
   void ProcessEndOfFrame();
@@ -169,11 +166,16 @@ class Engine {
   TimeState _time;
   RandomSource _random;
   TweenManager _tweens;
+  SequenceScheduler _sequences{_time};
   std::unique_ptr<ResourceStore> _resources;
   std::unique_ptr<SceneManager> _scenes;
   std::unique_ptr<ComponentRegistry> _registry;
-  std::vector<std::unique_ptr<Subsystem>> _subsystems;
-  std::unordered_map<std::type_index, Subsystem*> _subsystemIndex;
+  struct Running {
+    SubsystemSlot slot;
+    std::type_index type;
+    std::unique_ptr<Subsystem> subsystem;
+  };
+  std::vector<Running> _subsystems;  // by slot
 
   std::unordered_map<std::type_index, std::unique_ptr<ComponentSetBase>> _sets;  // by member type
   std::unordered_map<std::type_index, std::vector<ComponentSetBase*>> _setsOf;   // by concrete type
@@ -187,8 +189,6 @@ class Engine {
     bool isComponent;
   };
   std::vector<Delayed> _delayed;
-  std::vector<SequenceEntry> _sequences;
-  uint64_t _nextSequenceId = 1;
   std::filesystem::path _dataPath;
   float _physicsAccumulator = 0;
   int _activeScene = 1;

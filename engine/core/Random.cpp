@@ -3,6 +3,8 @@
 #include <locale>
 #include <sstream>
 
+#include "engine/core/Engine.h"
+
 namespace engine {
 
 float RandomSource::Range(float min, float max) {
@@ -43,5 +45,11 @@ bool RandomSource::SetState(std::span<const uint64_t> words) {
   _rng = restored;
   return true;
 }
+
+namespace Random {
+float Range(float min, float max) { return Engine::Current().Rng().Range(min, max); }
+int Range(int min, int max) { return Engine::Current().Rng().Range(min, max); }
+float Value() { return Engine::Current().Rng().Value(); }
+}  // namespace Random
 
 }  // namespace engine

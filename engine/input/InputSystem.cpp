@@ -51,14 +51,9 @@ void InputSystem::SendWindowEvent(WindowEvent event, glm::ivec2 newSize) {
   _queue.emplace_back(WindowAction{event, newSize});
 }
 
-InputSystem& InstallInput(Engine& engine) {
-  if (auto* existing = engine.GetSubsystem<InputSystem>()) return *existing;
-  return *engine.AddSubsystem(std::make_unique<InputSystem>());
-}
-
 namespace Input {
 
-InputSystem* System() { return Engine::HasCurrent() ? Engine::Current().GetSubsystem<InputSystem>() : nullptr; }
+InputSystem* System() { return Engine::HasCurrent() ? Engine::Current().Get<InputSystem>() : nullptr; }
 
 namespace {
 const InputState* State() {

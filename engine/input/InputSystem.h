@@ -26,6 +26,8 @@ class Engine;
 
 class InputSystem : public Subsystem {
  public:
+  static constexpr SubsystemSlot kSlot = SubsystemSlot::Input;
+
   void BeginFrame() override;
 
   // ---- feeding, between frames
@@ -75,9 +77,6 @@ class InputSystem : public Subsystem {
   std::function<void(const TickInput&)> _recorder;
   std::function<bool(TickInput&)> _playback;
 };
-
-// Adds the input system to `engine` once and returns it.
-InputSystem& InstallInput(Engine& engine);
 
 // What game code reads. Without an input system (or an engine) nothing is pressed.
 namespace Input {

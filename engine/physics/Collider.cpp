@@ -55,7 +55,7 @@ void Collider::OnDisable() {
 void Collider::OnDestroy() { Release(); }
 
 void Collider::Create() {
-  PhysicsSystem& system = PhysicsSystem::Of(gameObject().GetEngine());
+  PhysicsSystem& system = gameObject().GetEngine().Add<PhysicsSystem>();
   BodyId body;
   if (Rigidbody* rb = gameObject().GetComponent<Rigidbody>()) body = rb->EnsureBody();
   const Transform& t = transform();

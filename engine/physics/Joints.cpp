@@ -46,7 +46,7 @@ void Joint::OnDestroy() { Release(); }
 void Joint::TryMake() {
   if (!IsActiveAndEnabled()) return;
   if (!_system) {
-    _system = &PhysicsSystem::Of(gameObject().GetEngine());
+    _system = &gameObject().GetEngine().Add<PhysicsSystem>();
   }
   PhysicsWorld& world = _system->World();
   if (world.IsAlive(_id)) return;

@@ -1,12 +1,18 @@
 #include "engine/physics/Physics.h"
 
+#include "engine/core/Engine.h"
 #include "engine/physics/PhysicsSystem.h"
 
 namespace engine::Physics {
 
+namespace {
+// The current engine's physics, added on first use.
+PhysicsSystem& Current() { return Engine::Current().Add<PhysicsSystem>(); }
+}  // namespace
+
 std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                   uint32_t layerMask, QueryTriggers triggers) {
-  PhysicsSystem& system = PhysicsSystem::Current();
+  PhysicsSystem& system = Current();
   const auto found = system.World().Raycast(origin, direction, maxDistance, layerMask, triggers);
   if (!found) return std::nullopt;
   Collider* collider = system.FindCollider(found->collider);
@@ -22,15 +28,15 @@ bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hi
   return true;
 }
 
-bool QueriesHitTriggers() { return PhysicsSystem::Current().World().QueriesHitTriggers(); }
-void SetQueriesHitTriggers(bool hit) { PhysicsSystem::Current().World().SetQueriesHitTriggers(hit); }
+bool QueriesHitTriggers() { return Current().World().QueriesHitTriggers(); }
+void SetQueriesHitTriggers(bool hit) { Current().World().SetQueriesHitTriggers(hit); }
 
-glm::vec3 Gravity() { return PhysicsSystem::Current().World().Gravity(); }
-void SetGravity(const glm::vec3& gravity) { PhysicsSystem::Current().World().SetGravity(gravity); }
+glm::vec3 Gravity() { return Current().World().Gravity(); }
+void SetGravity(const glm::vec3& gravity) { Current().World().SetGravity(gravity); }
 
-bool GetIgnoreLayerCollision(int a, int b) { return !PhysicsSystem::Current().World().Layers().Interact(a, b); }
+bool GetIgnoreLayerCollision(int a, int b) { return !Current().World().Layers().Interact(a, b); }
 void IgnoreLayerCollision(int a, int b, bool ignore) {
-  PhysicsSystem::Current().World().SetLayerCollision(a, b, !ignore);
+  Current().World().SetLayerCollision(a, b, !ignore);
 }
 
 }  // namespace engine::Physics

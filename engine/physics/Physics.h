@@ -1,6 +1,6 @@
 #pragma once
 // The physics facade for game code: ray casts and global settings of the current
-// engine's physics (PhysicsSystem::Current()).
+// engine's physics (Engine::Current().Add<PhysicsSystem>()).
 #include <cstdint>
 #include <limits>
 #include <optional>

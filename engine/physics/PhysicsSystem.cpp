@@ -63,13 +63,6 @@ PhysicsSystem::~PhysicsSystem() {
   for (Joint* j : _joints.Each()) j->_system = nullptr;
 }
 
-PhysicsSystem& PhysicsSystem::Of(Engine& engine) {
-  if (auto* system = engine.GetSubsystem<PhysicsSystem>()) return *system;
-  return *engine.AddSubsystem(std::make_unique<PhysicsSystem>(engine));
-}
-
-PhysicsSystem& PhysicsSystem::Current() { return Of(Engine::Current()); }
-
 bool PhysicsSystem::ApplySettings(const nlohmann::json& settings, std::string* error) {
   auto fail = [&](const std::string& message) {
     if (error) *error = message;

@@ -33,17 +33,13 @@ class Joint;
 
 class PhysicsSystem final : public Subsystem {
  public:
+  static constexpr SubsystemSlot kSlot = SubsystemSlot::Physics;
   static constexpr const char* kSettingsPath = "Physics/PhysicsSettings";
 
   // Reads the settings from the engine's content when they are there; throws
   // ContentError (naming the file and field) when they are malformed.
   explicit PhysicsSystem(Engine& engine);
   ~PhysicsSystem() override;
-
-  // The engine's physics, added to it on first use.
-  static PhysicsSystem& Of(Engine& engine);
-  // The current engine's physics, added on first use.
-  static PhysicsSystem& Current();
 
   PhysicsWorld& World() { return _world; }
   const PhysicsWorld& World() const { return _world; }

@@ -61,7 +61,7 @@ BodyId Rigidbody::EnsureBody() {
   if (_system) return _id;
   GameObject& go = gameObject();
   if (!go.ActiveInHierarchy() || go.IsDestroyed()) return {};
-  PhysicsSystem& system = PhysicsSystem::Of(go.GetEngine());
+  PhysicsSystem& system = go.GetEngine().Add<PhysicsSystem>();
   BodyDef def;
   def.pose = CurrentPose();
   def.mass = _mass;

@@ -62,8 +62,6 @@ RenderSystem::RenderSystem(Engine& engine, Window& window)
 
 RenderSystem::~RenderSystem() = default;
 
-RenderSystem* RenderSystem::Of(Engine& engine) { return engine.GetSubsystem<RenderSystem>(); }
-
 Camera* RenderSystem::ActiveCamera() const { return Camera::Main(_engine); }
 
 const std::shared_ptr<const Mesh>& RenderSystem::ResolveMesh(MeshRenderer& r) {

@@ -38,13 +38,12 @@ class Window;
 
 class RenderSystem final : public Subsystem {
  public:
+  static constexpr SubsystemSlot kSlot = SubsystemSlot::Render;
+
   RenderSystem(Engine& engine, Window& window);
   ~RenderSystem() override;
   RenderSystem(const RenderSystem&) = delete;
   RenderSystem& operator=(const RenderSystem&) = delete;
-
-  // The engine's render system; none in headless runs.
-  static RenderSystem* Of(Engine& engine);
 
   void Render() override;
 

@@ -66,15 +66,17 @@ engine::VerticalAlign ToCanvasAlign(VerticalAlign a) {
 
 }  // namespace
 
-UiSystem::UiSystem(Window* window, std::shared_ptr<GpuCache> cache, std::shared_ptr<const Font> font)
-    : _window(window), _cache(std::move(cache)), _font(std::move(font)) {}
+UiSystem::UiSystem(Engine& engine, Window* window, std::shared_ptr<GpuCache> cache, std::shared_ptr<const Font> font)
+    : _window(window), _cache(std::move(cache)), _font(std::move(font)) {
+  engine.Add<InputSystem>();
+}
 
 UiSystem::~UiSystem() = default;
 
 glm::ivec2 UiSystem::ScreenSize() const { return _window ? _window->Size() : _screenSize; }
 
 InputSystem* UiSystem::Input() const {
-  return Engine::HasCurrent() ? Engine::Current().GetSubsystem<InputSystem>() : nullptr;
+  return Engine::HasCurrent() ? Engine::Current().Get<InputSystem>() : nullptr;
 }
 
 // ---------------------------------------------------------------- layout
@@ -414,12 +416,6 @@ void UiSystem::DrawElement(const LaidOutElement& e) {
     _canvas2d->DrawText(text->GetText(), box, style);
     ++_drawn;
   }
-}
-
-UiSystem& InstallUi(Engine& engine, Window* window, std::shared_ptr<GpuCache> cache) {
-  InstallInput(engine);
-  if (auto* existing = engine.GetSubsystem<UiSystem>()) return *existing;
-  return *engine.AddSubsystem(std::make_unique<UiSystem>(window, std::move(cache)));
 }
 
 }  // namespace engine::ui

@@ -65,10 +65,13 @@ struct LaidOutElement {
 
 class UiSystem final : public Subsystem {
  public:
+  static constexpr SubsystemSlot kSlot = SubsystemSlot::Interface;
+
   // `window`: where the canvases are drawn (its GL context current from the first
   // Render on); none in headless mode. `cache`: GL copies shared with the 3D
   // renderer; `font`: the labels' font, by default the game's (DejaVu Sans Bold).
-  explicit UiSystem(Window* window = nullptr, std::shared_ptr<GpuCache> cache = nullptr,
+  // It reads the pointer from the engine's input system, which it adds if missing.
+  explicit UiSystem(Engine& engine, Window* window = nullptr, std::shared_ptr<GpuCache> cache = nullptr,
                     std::shared_ptr<const Font> font = nullptr);
   ~UiSystem() override;
 
@@ -155,8 +158,5 @@ class UiSystem final : public Subsystem {
   int _drawn = 0;
 };
 
-// Adds the UI system to `engine` once (after its input system, which it adds if
-// missing, so the pointer is read after it is updated) and returns it.
-UiSystem& InstallUi(Engine& engine, Window* window = nullptr, std::shared_ptr<GpuCache> cache = nullptr);
 
 }  // namespace engine::ui

@@ -25,7 +25,7 @@ std::optional<glm::vec2> ButtonCenter(const std::string& name) {
   Button* button = FindButton(name);
   if (!button) return std::nullopt;
   Engine& engine = Engine::Current();
-  if (auto* ui = engine.GetSubsystem<UiSystem>()) ui->Layout();
+  if (auto* ui = engine.Get<UiSystem>()) ui->Layout();
   auto* rect = button->gameObject().GetComponent<RectTransform>();
   if (!rect || !rect->IsLaidOut()) return std::nullopt;
   return rect->ScreenCenter();
@@ -33,7 +33,7 @@ std::optional<glm::vec2> ButtonCenter(const std::string& name) {
 
 void TapAt(glm::vec2 screenPoint) {
   Engine& engine = Engine::Current();
-  InputSystem& input = InstallInput(engine);
+  InputSystem& input = engine.Add<engine::InputSystem>();
   input.PressPointer(PointerSource::Mouse, screenPoint);
   engine.RunFrame(kFrame);
   input.ReleasePointer(PointerSource::Mouse, screenPoint);
@@ -41,7 +41,7 @@ void TapAt(glm::vec2 screenPoint) {
 }
 
 bool ClickButton(const std::string& name) {
-  if (!Engine::HasCurrent() || !Engine::Current().GetSubsystem<UiSystem>()) {
+  if (!Engine::HasCurrent() || !Engine::Current().Get<UiSystem>()) {
     spdlog::warn("ui: ClickButton('{}'): no interface is running", name);
     return false;
   }

@@ -40,7 +40,7 @@ Autoplay::Eyes Autoplay::EyesOn(engine::Engine& engine) {
     at = *centre;
     return true;
   };
-  eyes.screenCentre = glm::vec2(engine::InstallInput(engine).State().WindowSize()) * 0.5f;
+  eyes.screenCentre = glm::vec2(engine.Add<engine::InputSystem>().State().WindowSize()) * 0.5f;
   return eyes;
 }
 

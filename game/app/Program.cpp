@@ -163,7 +163,7 @@ bool Program::SetUpEngine(engine::Engine& engine) {
   if (_replay && _replay->forcedLevel > 0) LevelController::ForcedLevel = _replay->forcedLevel;
   if (!_replay && _options.level) LevelController::ForcedLevel = *_options.level;
 
-  auto& input = engine::InstallInput(engine);
+  auto& input = engine.Add<engine::InputSystem>();
   if (_replay) {
     _playback = std::make_unique<RunPlayback>(input, *_replay);
   } else {
@@ -344,7 +344,7 @@ void Program::RunHeadless(engine::Engine& engine) {
 }
 
 void Program::RunWindowed(engine::Engine& engine, engine::Window& window) {
-  auto& input = engine::InstallInput(engine);
+  auto& input = engine.Add<engine::InputSystem>();
   engine::FramePacer pacer(MaxFramesPerSecond);
   FrameLoop* running = nullptr;
   FrameLoop loop({
@@ -520,10 +520,10 @@ int Program::RunSession(engine::Window* window, Autoplay::Mode botMode, std::chr
     // Subsystems take part in the frame in the order they are added: input first, the
     // 3D drawing before anything that draws over it (the interface, added with the
     // game's components).
-    auto& input = engine::InstallInput(engine);
+    auto& input = engine.Add<engine::InputSystem>();
     if (window) {
       input.SetWindowSize(window->Size());
-      engine.AddSubsystem(std::make_unique<engine::RenderSystem>(engine, *window));
+      engine.Add<engine::RenderSystem>(*window);
     }
     ServicesGuard services;
     if (!SetUpEngine(engine)) {

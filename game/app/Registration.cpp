@@ -27,7 +27,7 @@ void SetUpGame(engine::Engine& engine) {
   RegisterServicesComponents(r);
   RegisterCoreComponents(r);
   // Animators pose their bones in the frame's animation step, after LateUpdate.
-  engine::InstallAnimation(engine);
+  engine.Add<engine::AnimationSystem>();
   engine::RegisterAnimationComponents(r);
   engine::RegisterCameraRigComponents(r);
   RegisterCrowdMovementComponents(r);
@@ -44,16 +44,16 @@ void SetUpGame(engine::Engine& engine) {
   // 3D drawing, so it draws over it, and lays itself out headless too, for the bot.
   engine::RegisterUiComponents(r);
   RegisterScreenComponents(r);
-  engine::RenderSystem* render = engine::RenderSystem::Of(engine);
-  auto& ui = engine::ui::InstallUi(engine, render ? &render->GetWindow() : nullptr, render ? render->Cache() : nullptr);
+  engine::RenderSystem* render = engine.Get<engine::RenderSystem>();
+  auto& ui = engine.Add<engine::ui::UiSystem>(render ? &render->GetWindow() : nullptr, render ? render->Cache() : nullptr);
   // World canvases (the enemy counters) face the camera that draws the world.
   ui.SetCamera([&engine]() -> std::optional<engine::ui::WorldCamera> {
     engine::Camera* camera = engine::Camera::Main(engine);
     if (!camera) return std::nullopt;
-    glm::vec2 size = engine::InstallInput(engine).State().WindowSize();
+    glm::vec2 size = engine.Add<engine::InputSystem>().State().WindowSize();
     float aspect = size.y > 0 ? size.x / size.y : 9.f / 16.f;
     return engine::ui::WorldCamera{camera->ViewMatrix(), camera->ProjectionMatrix(aspect)};
   });
   // Physics takes part in every frame from the start, not from the first collider on.
-  engine::PhysicsSystem::Of(engine);
+  engine.Add<engine::PhysicsSystem>();
 }

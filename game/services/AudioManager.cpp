@@ -22,7 +22,7 @@ void AudioManager::Reflect(engine::FieldVisitor& v) {
 void AudioManager::Awake() {
   engine::Engine& engine = gameObject().GetEngine();
   // Makes sure clips can be loaded and played, also in an engine nobody set audio up in.
-  engine::AudioSubsystem::Of(engine);
+  engine.Add<engine::AudioSubsystem>();
 
   engine::GameObject* container = engine.CreateGameObject("AudioManagerContainer", &transform());
   // A new object stands at the world's origin; as a child it keeps that place.

@@ -13,7 +13,7 @@
 void StartServices(engine::Engine& engine, const engine::DataFolder& folder, const ServicesSettings& settings) {
   engine::AudioSettings audio;
   audio.silent = settings.silent;
-  engine::AudioSubsystem::Install(engine, audio);
+  engine.Add<engine::AudioSubsystem>(audio);
   engine::RegisterAudioComponents(engine.Registry());
 
   engine::PreferenceStore::Shared() = engine::PreferenceStore(folder);

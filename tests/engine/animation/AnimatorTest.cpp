@@ -54,7 +54,7 @@ constexpr const char* kCharacter = R"({
 class AnimatorTest : public EngineTest {
  protected:
   AnimatorTest() {
-    InstallAnimation(*engine);
+    engine->Add<engine::AnimationSystem>();
     RegisterAnimationComponents(engine->Registry());
     engine->Registry().Register<HeadWatcher>();
     content.Write("Animators/Clips/Turn.json", kTurnClip);
@@ -114,7 +114,7 @@ TEST_F(AnimatorTest, SpeedScalesPlaybackAndDestroyedAnimatorsLeaveTheSystem) {
   Frames(15);  // 0.25 s at double speed
   EXPECT_NEAR(HeadYaw(), 45.0f, 1.0f);
 
-  auto& system = *engine->GetSubsystem<AnimationSystem>();
+  auto& system = *engine->Get<AnimationSystem>();
   EXPECT_EQ(system.Count(), 1u);
   engine->Destroy(&animator->gameObject());
   Frames(2);

@@ -26,13 +26,13 @@ class AudioSourceTest : public testing_support::EngineTest {
 };
 
 TEST_F(AudioSourceTest, WithoutAnAudioSetUpASilentSubsystemIsInstalledOnce) {
-  EXPECT_EQ(engine->GetSubsystem<AudioSubsystem>(), nullptr);
+  EXPECT_EQ(engine->Get<AudioSubsystem>(), nullptr);
   AudioSource* a = MakeSource();
   AudioSource* b = MakeSource();
-  auto* audio = engine->GetSubsystem<AudioSubsystem>();
+  auto* audio = engine->Get<AudioSubsystem>();
   ASSERT_NE(audio, nullptr);
   EXPECT_TRUE(audio->IsSilent());
-  EXPECT_EQ(&AudioSubsystem::Of(*engine), audio);
+  EXPECT_EQ(&engine->Add<AudioSubsystem>(), audio);
   EXPECT_EQ(audio->System().PlayerCount(), 2u);
   engine->Destroy(a);
   engine->Destroy(b);
@@ -41,7 +41,7 @@ TEST_F(AudioSourceTest, WithoutAnAudioSetUpASilentSubsystemIsInstalledOnce) {
 }
 
 TEST_F(AudioSourceTest, ClipsLoadThroughTheStoreByPathWithoutExtension) {
-  AudioSubsystem::Install(*engine, {.silent = true});
+  engine->Add<AudioSubsystem>(engine::AudioSettings{.silent = true});
   WriteTone("Audio/Sounds/beep.wav");
   content.Write("Audio/Sounds/readme.txt", "not a sound");
   auto clip = engine->Resources().Load<AudioClip>("Audio/Sounds/beep");
@@ -54,7 +54,7 @@ TEST_F(AudioSourceTest, ClipsLoadThroughTheStoreByPathWithoutExtension) {
 }
 
 TEST_F(AudioSourceTest, AnUndecodableClipIsAContentErrorNamingItsPath) {
-  AudioSubsystem::Install(*engine, {.silent = true});
+  engine->Add<AudioSubsystem>(engine::AudioSettings{.silent = true});
   content.Write("Audio/broken.wav", "RIFF....WAVEjunk");
   try {
     engine->Resources().Load<AudioClip>("Audio/broken");
@@ -67,7 +67,7 @@ TEST_F(AudioSourceTest, AnUndecodableClipIsAContentErrorNamingItsPath) {
 TEST_F(AudioSourceTest, TheGeneratedSoundsAreFoundBesideTheAuthoredContent) {
   // The program gives the store both roots; the sounds exist only in the build tree.
   engine->Resources().SetRoots({STAMPEDE_SOURCE_CONTENT_DIR, STAMPEDE_BUILD_CONTENT_DIR});
-  AudioSubsystem::Install(*engine, {.silent = true});
+  engine->Add<AudioSubsystem>(engine::AudioSettings{.silent = true});
   auto music = engine->Resources().Load<AudioClip>("Audio/Music/Background");
   EXPECT_GE(music->Length(), 30.f);
   std::vector<std::string> cached;
@@ -78,7 +78,7 @@ TEST_F(AudioSourceTest, TheGeneratedSoundsAreFoundBesideTheAuthoredContent) {
 }
 
 TEST_F(AudioSourceTest, AuthoredSourcePlaysOnEnableAndKeepsItsFields) {
-  AudioSubsystem::Install(*engine, {.silent = true});
+  engine->Add<AudioSubsystem>(engine::AudioSettings{.silent = true});
   WriteTone("Audio/beep.wav");
   auto tpl = TemplateFrom("Prefabs/Speaker", R"({"name": "Speaker", "components": [
       {"type": "AudioSource", "clip": {"asset": "Audio/beep"}, "volume": 0.25, "pitch": 2.0, "loop": false,
@@ -98,7 +98,7 @@ TEST_F(AudioSourceTest, AuthoredSourcePlaysOnEnableAndKeepsItsFields) {
 }
 
 TEST_F(AudioSourceTest, ClocksRunOnRealTimeAndTheListenerPauseHoldsAllButFlaggedSources) {
-  auto& audio = AudioSubsystem::Install(*engine, {.silent = true});
+  auto& audio = engine->Add<AudioSubsystem>(engine::AudioSettings{.silent = true});
   WriteTone("Audio/beep.wav");
   auto clip = engine->Resources().Load<AudioClip>("Audio/beep");
   AudioSource* sound = MakeSource();
@@ -120,7 +120,7 @@ TEST_F(AudioSourceTest, ClocksRunOnRealTimeAndTheListenerPauseHoldsAllButFlagged
 }
 
 TEST_F(AudioSourceTest, DisablingStopsAndInactiveSourcesCannotPlay) {
-  AudioSubsystem::Install(*engine, {.silent = true});
+  engine->Add<AudioSubsystem>(engine::AudioSettings{.silent = true});
   WriteTone("Audio/beep.wav");
   AudioSource* source = MakeSource();
   source->SetClip(engine->Resources().Load<AudioClip>("Audio/beep"));

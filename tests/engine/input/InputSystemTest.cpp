@@ -33,7 +33,7 @@ class PointerReader : public Component {
 
 class InputSystemTest : public EngineTest {
  protected:
-  InputSystemTest() : input(InstallInput(*engine)) {
+  InputSystemTest() : input(engine->Add<engine::InputSystem>()) {
     auto* go = engine->CreateGameObject("Reader");
     reader = go->AddComponent<PointerReader>();
     Frames(1);  // the reader starts
@@ -94,7 +94,7 @@ TEST(InputFacade, WithoutAnInputSystemNothingIsPressed) {
   Engine engine;
   EXPECT_EQ(Input::System(), nullptr);
   EXPECT_FALSE(Input::PointerDown() || Input::PointerHeld() || Input::KeyDown(Key::Escape));
-  EXPECT_EQ(&InstallInput(engine), &InstallInput(engine)) << "installed once";
+  EXPECT_EQ(&engine.Add<engine::InputSystem>(), &engine.Add<engine::InputSystem>()) << "installed once";
 }
 
 } // namespace

@@ -313,7 +313,7 @@ TEST_F(PhysicsComponents, TemplatesAuthorCollidersBodiesAndJoints) {
   GameObject* root = engine->Instantiate(*tpl);
   ASSERT_NE(root->transform().Find("Arm"), nullptr);
   GameObject* arm = &root->transform().Find("Arm")->gameObject();
-  auto& world = engine::PhysicsSystem::Of(*engine).World();
+  auto& world = engine->Add<engine::PhysicsSystem>().World();
   auto* capsule = arm->GetComponent<CapsuleCollider>();
   auto* joint = arm->GetComponent<engine::CharacterJoint>();
   EXPECT_FALSE(capsule->Enabled());
@@ -344,7 +344,7 @@ TEST_F(PhysicsComponents, SettingsComeFromContentAndBadOnesAreReported) {
   content.Write("Physics/PhysicsSettings.json", R"({
     "gravity": [0, -20, 0], "queriesHitTriggers": false,
     "layerCollisionMatrix": { "ignore": [["Player", "Trigger"]] } })");
-  auto& physics = engine::PhysicsSystem::Of(*engine);
+  auto& physics = engine->Add<engine::PhysicsSystem>();
   EXPECT_EQ(physics.World().Gravity(), glm::vec3(0, -20, 0));
   EXPECT_FALSE(engine::Physics::QueriesHitTriggers());
   EXPECT_TRUE(engine::Physics::GetIgnoreLayerCollision(engine::Layers::Player, engine::Layers::Trigger));
@@ -377,7 +377,7 @@ TEST(PhysicsSettingsFile, MalformedFileIsAContentErrorNamingIt) {
   engine::Engine engine;
   engine.Resources().SetRoots({dir.Path()});
   try {
-    engine::PhysicsSystem::Of(engine);
+    engine.Add<engine::PhysicsSystem>();
     FAIL() << "expected a content error";
   } catch (const engine::ContentError& e) {
     EXPECT_NE(std::string(e.what()).find("PhysicsSettings.json"), std::string::npos) << e.what();

@@ -21,8 +21,10 @@ namespace {
 constexpr glm::ivec2 Size{180, 320};  // portrait, small enough for a software rasteriser
 
 // What the interface does after the world: draws over part of the frame without clearing.
+// Draws in the interface's slot, after the world.
 class OverlayProbe final : public Subsystem {
  public:
+  static constexpr engine::SubsystemSlot kSlot = engine::SubsystemSlot::Interface;
   void Render() override {
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, Size.y - 20, 20, 20);  // the top-left corner
@@ -72,7 +74,7 @@ class RenderSystemRender : public testing_support::EngineTest {
 
   void SetUp() override {
     ASSERT_TRUE(window) << "no GL 3.3 context with the offscreen driver";
-    system = engine->AddSubsystem(std::make_unique<RenderSystem>(*engine, *window));
+    system = &engine->Add<RenderSystem>(*window);
   }
 
   GameObject* LoadScene() {
@@ -138,7 +140,7 @@ TEST_F(RenderSystemRender, ChangingASharedMaterialRecoloursEveryObjectDrawnWithI
 }
 
 TEST_F(RenderSystemRender, LaterSubsystemsDrawOnTopOfTheWorld) {
-  engine->AddSubsystem(std::make_unique<OverlayProbe>());
+  engine->Add<OverlayProbe>();
   LoadScene();
   const Image image = Frame();
   EXPECT_EQ(image.At(5, 5), glm::u8vec4(255, 0, 255, 255)) << "the overlay survives to the end of the frame";

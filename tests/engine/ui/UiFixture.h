@@ -21,8 +21,8 @@ class UiTest : public testing_support::EngineTest {
  protected:
   UiTest() {
     engine::RegisterUiComponents(engine->Registry());
-    ui = &engine::ui::InstallUi(*engine);
-    input = engine->GetSubsystem<engine::InputSystem>();
+    ui = &engine->Add<engine::ui::UiSystem>();
+    input = engine->Get<engine::InputSystem>();
     ui->SetScreenSize({1080, 1920});
   }
 

@@ -24,7 +24,7 @@ class UiRender : public EngineTest {
     window = engine::Window::Open({.size = {540, 960}, .resizable = false, .vsync = false});
     ASSERT_NE(window, nullptr) << "no GL window: " << SDL_GetError();
     engine::RegisterUiComponents(engine->Registry());
-    engine::ui::InstallUi(*engine, window.get());
+    engine->Add<engine::ui::UiSystem>(window.get());
     auto tpl = TemplateFrom("Ui/Menu", R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
       {"name": "Bar", "components": [
         {"type": "RectTransform", "anchor": [0.5, 0], "pivot": [0.5, 0], "anchoredPosition": [0, 200], "size": [800, 60]},
@@ -97,7 +97,7 @@ TEST_F(UiRender, DrawsARoundedButtonWithItsLabelShadowAndAHalfFilledBar) {
 
 TEST_F(UiRender, APressedButtonIsDrawnSmallerAndDarker) {
   DrawFrame();
-  auto* input = engine->GetSubsystem<engine::InputSystem>();
+  auto* input = engine->Get<engine::InputSystem>();
   input->PressPointer(engine::PointerSource::Mouse, {270, 480});
   for (int i = 0; i < 10; ++i) DrawFrame();
   const engine::Image frame = DrawFrame();

@@ -181,7 +181,7 @@ class FrameLoopIntegration : public ::testing::Test {
     testing_support::TempDir data;
     Outcome outcome;
     engine::Engine engine;
-    auto& input = engine::InstallInput(engine);
+    auto& input = engine.Add<engine::InputSystem>();
     engine.Rng().Seed(seed);
     engine.Resources().SetRoots({STAMPEDE_SOURCE_CONTENT_DIR, STAMPEDE_BUILD_CONTENT_DIR});
     auto folder = engine::DataFolder::Open(data.Path());

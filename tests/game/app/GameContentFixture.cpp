@@ -5,7 +5,7 @@
 
 namespace game_testing {
 
-GameContentTest::GameContentTest() : input(engine::InstallInput(*engine)) {
+GameContentTest::GameContentTest() : input(engine->Add<engine::InputSystem>()) {
   engine->Resources().SetRoots({content.Path(), STAMPEDE_SOURCE_CONTENT_DIR, STAMPEDE_BUILD_CONTENT_DIR});
   SetUpGame(*engine);
 }

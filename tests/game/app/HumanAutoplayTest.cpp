@@ -16,7 +16,7 @@ constexpr float kFrame = 1.f / 60.f;
 
 class HumanAutoplayTest : public EngineTest {
  protected:
-  HumanAutoplayTest() : input(engine::InstallInput(*engine)) {}
+  HumanAutoplayTest() : input(engine->Add<engine::InputSystem>()) {}
 
   std::unique_ptr<Autoplay> Human(float skill, uint64_t seed = 1) {
     Autoplay::Eyes eyes;

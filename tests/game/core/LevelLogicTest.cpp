@@ -36,7 +36,7 @@ class LevelLogicTest : public EngineTest {
     r.Register<UI::Traffic::TrafficLights>();
     r.Register<Player::PlayerHealth>();
     r.Register<Player::PlayerDeath>();
-    input = &engine::InstallInput(*engine);
+    input = &engine->Add<engine::InputSystem>();
     content.Write("Prefabs/Players/Player.json", R"({"name": "Player", "components": [
       {"type": "PlayerHealth", "_maxHp": 100},
       {"type": "PlayerDeath", "_playerHealt": {"ref": ".:PlayerHealth"}}]})");

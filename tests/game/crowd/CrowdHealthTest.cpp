@@ -119,7 +119,7 @@ class CrowdHealth : public testing_support::EngineTest {
  protected:
   CrowdHealth() {
     engine->Resources().SetRoots({content.Path(), STAMPEDE_SOURCE_CONTENT_DIR});
-    engine::InstallAnimation(*engine);
+    engine->Add<engine::AnimationSystem>();
     engine::RegisterAnimationComponents(engine->Registry());
     engine::RegisterRenderComponents(engine->Registry());
     engine::RegisterPhysicsComponents(engine->Registry());

@@ -31,9 +31,9 @@ class FingerLog : public engine::Component {
 
 class CrowdMovementTest : public testing_support::EngineTest {
  protected:
-  CrowdMovementTest() : input(engine::InstallInput(*engine)) {
+  CrowdMovementTest() : input(engine->Add<engine::InputSystem>()) {
     engine->Resources().SetRoots({content.Path(), STAMPEDE_SOURCE_CONTENT_DIR});
-    engine::InstallAnimation(*engine);
+    engine->Add<engine::AnimationSystem>();
     engine::RegisterAnimationComponents(engine->Registry());
     engine::RegisterCameraRigComponents(engine->Registry());
     RegisterCrowdMovementComponents(engine->Registry());

@@ -77,11 +77,11 @@ std::string MemberJson() {
 
 }  // namespace
 
-FightTest::FightTest() : input(engine::InstallInput(*engine)) {
+FightTest::FightTest() : input(engine->Add<engine::InputSystem>()) {
   engine->Resources().SetRoots({content.Path(), STAMPEDE_SOURCE_CONTENT_DIR});
-  engine::InstallAnimation(*engine);
-  engine::AudioSubsystem::Install(*engine, {.silent = true});
-  engine::PhysicsSystem::Of(*engine);
+  engine->Add<engine::AnimationSystem>();
+  engine->Add<engine::AudioSubsystem>(engine::AudioSettings{.silent = true});
+  engine->Add<engine::PhysicsSystem>();
   auto& r = engine->Registry();
   engine::RegisterAnimationComponents(r);
   engine::RegisterAudioComponents(r);

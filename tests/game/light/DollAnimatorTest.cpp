@@ -28,7 +28,7 @@ class DollAnimatorTest : public EngineTest {
     engine::RegisterRenderComponents(engine->Registry());
     engine::RegisterAnimationComponents(engine->Registry());
     engine->Registry().Register<Enemy::DollAnimator>();
-    engine::InstallAnimation(*engine);
+    engine->Add<engine::AnimationSystem>();
 
     auto* level = engine->CreateGameObject("Level");
     level->AddComponent<EventManager>();

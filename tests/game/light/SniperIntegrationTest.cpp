@@ -36,13 +36,13 @@ class SniperIntegrationTest : public EngineTest {
     engine::RegisterPhysicsComponents(r);
     engine::RegisterRenderComponents(r);
     engine::RegisterAnimationComponents(r);
-    engine::InstallAnimation(*engine);
+    engine->Add<engine::AnimationSystem>();
     RegisterCrowdMovementComponents(r);
     RegisterCrowdHealthComponents(r);
     RegisterLightComponents(r);
     RegisterLightPoolComponents(r);
     RegisterFightComponents(r);
-    input = &engine::InstallInput(*engine);
+    input = &engine->Add<engine::InputSystem>();
 
     auto* level = engine->CreateGameObject("Level");
     level->AddComponent<EventManager>();

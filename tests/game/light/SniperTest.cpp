@@ -77,7 +77,7 @@ class SniperTest : public EngineTest {
     r.Register<PlayerMovement>();
     r.Register<Player::PlayerHealth>();
     r.Register<Player::PlayerDeath>();
-    input = &engine::InstallInput(*engine);
+    input = &engine->Add<engine::InputSystem>();
 
     auto* level = engine->CreateGameObject("Level");
     level->AddComponent<EventManager>();

@@ -19,7 +19,7 @@ constexpr int kPerSecond = 64;
 class TrafficLightsTest : public EngineTest {
  protected:
   TrafficLightsTest() {
-    engine::AudioSubsystem::Install(*engine, {.silent = true});
+    engine->Add<engine::AudioSubsystem>(engine::AudioSettings{.silent = true});
     // The cue: a short tone, gone again a few frames after each change.
     const int rate = 8000;
     auto wav = audiotest::Wav({.sampleRate = rate}, audiotest::Sine(rate / 10, rate, 440.0));

@@ -22,7 +22,7 @@ class AudioManagerDeviceIntegration : public testing_support::EngineTest {
   AudioManagerDeviceIntegration() {
     engine->Resources().SetRoots({STAMPEDE_SOURCE_CONTENT_DIR, STAMPEDE_BUILD_CONTENT_DIR});
     RegisterServicesComponents(engine->Registry());
-    audio = &engine::AudioSubsystem::Install(*engine);
+    audio = &engine->Add<engine::AudioSubsystem>(engine::AudioSettings{});
   }
   void RealFrames(int n) {
     for (int i = 0; i < n; ++i) {

@@ -17,7 +17,7 @@ class ServicesTest : public testing_support::EngineTest {
   ServicesTest() {
     RegisterServicesComponents(engine->Registry());
     // Set up before a test captures the log, so the one "sound is off" line stays out of it.
-    engine::AudioSubsystem::Install(*engine, {.silent = true});
+    engine->Add<engine::AudioSubsystem>(engine::AudioSettings{.silent = true});
     engine::Haptics::Shared().SetHapticsEnabled(true);
     engine::Haptics::Shared().Recorder()->Clear();
   }

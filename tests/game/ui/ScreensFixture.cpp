@@ -71,8 +71,8 @@ ScreensTest::ScreensTest() {
   // This test's files first (the scene, the sounds, a plain light), then the game's content.
   engine->Resources().SetRoots({content.Path(), STAMPEDE_SOURCE_CONTENT_DIR});
   engine->SetDataPath(content.Path() / "data");
-  engine::AudioSubsystem::Install(*engine, {.silent = true});
-  ui = &engine::ui::InstallUi(*engine);
+  engine->Add<engine::AudioSubsystem>(engine::AudioSettings{.silent = true});
+  ui = &engine->Add<engine::ui::UiSystem>();
   ui->SetScreenSize({1080, 1920});
   engine::Haptics::Shared().SetHapticsEnabled(true);
 

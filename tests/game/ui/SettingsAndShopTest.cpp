@@ -27,7 +27,7 @@ class SettingsPanel : public ScreensTest {
     return false;
   }
   void PressKey(engine::Key key) {
-    auto* input = engine->GetSubsystem<engine::InputSystem>();
+    auto* input = engine->Get<engine::InputSystem>();
     input->PressKey(key);
     Frames(1);
     input->ReleaseKey(key);

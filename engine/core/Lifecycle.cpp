@@ -1,0 +1,105 @@
+// The component lifecycle: the engine's part that moves each component along its life
+// (see Component::Lifecycle) and keeps the component sets on the way.
+#include <typeindex>
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+namespace {
+// Woken and not yet on its way out.
+bool Awake(const Component& c) {
+  return c.State() == Component::Lifecycle::Asleep || c.State() == Component::Lifecycle::Enabled;
+}
+}  // namespace
+
+void Engine::RegisterComponent(Component* c) { _components.push_back(c); }
+
+void Engine::Deliver(Component& c, bool destroying) {
+  using State = Component::Lifecycle;
+  if (c._state == State::Destroyed) return;
+  auto disable = [&] {
+    c._state = State::Asleep;
+    for (ComponentSetBase* set : SetsOf(c)) set->Erase(c);
+    c.OnDisable();
+  };
+  if (destroying) {
+    if (c._state == State::Enabled) disable();
+    const bool awoken = c._state != State::Created;
+    c._state = State::Destroyed;
+    _sequences.CancelAllOf(c);
+    if (awoken) c.OnDestroy();
+    return;
+  }
+  GameObject& go = c.gameObject();
+  auto active = [&] { return go._activeInHierarchy && !go._destroyed; };
+  if (c._state == State::Created && active()) {
+    c._state = State::Asleep;
+    c.Awake();
+  }
+  // Awake may have switched the component or its object off.
+  const bool wanted = c._enabled && active() && c._state != State::Destroyed;
+  if (c._state == State::Asleep && wanted) {
+    c._state = State::Enabled;
+    for (ComponentSetBase* set : SetsOf(c)) set->Insert(c);
+    c.OnEnable();
+  } else if (c._state == State::Enabled && !wanted) {
+    disable();
+  }
+}
+
+void Engine::Fill(ComponentSetBase& set) {
+  _setsOf.clear();  // the concrete types' lists are made again with the new set
+  for (Component* c : _components)
+    if (c && c->_state == Component::Lifecycle::Enabled) set.Insert(*c);
+}
+
+const std::vector<ComponentSetBase*>& Engine::SetsOf(Component& c) {
+  auto [it, made] = _setsOf.try_emplace(std::type_index(typeid(c)));
+  if (made)
+    for (auto& [type, set] : _sets)
+      if (set && set->Cast(c)) it->second.push_back(set.get());
+  return it->second;
+}
+
+void Engine::SetActiveTree(GameObject& go, bool active) {
+  if (go._activeInHierarchy == active || go._destroyed) return;
+  go._activeInHierarchy = active;
+  // Callbacks may add components; index, and re-check the object's state each time.
+  for (size_t i = 0; i < go._components.size(); ++i) {
+    if (active && (!go._activeInHierarchy || go._destroyed)) break;
+    Component& c = *go._components[i];
+    Deliver(c);
+    // Sequences end when their object is deactivated.
+    if (!active) _sequences.CancelAllOf(c);
+  }
+  std::vector<Transform*> children = go.transform().Children();
+  for (Transform* child : children) {
+    GameObject& cg = child->gameObject();
+    if (cg._activeSelf) SetActiveTree(cg, active);
+  }
+}
+
+void Engine::SendDestroyCallbacks(GameObject& go) {
+  if (go._destroyed) return;
+  go._destroyed = true;
+  for (size_t i = 0; i < go._components.size(); ++i) Deliver(*go._components[i], true);
+  std::vector<Transform*> children = go.transform().Children();
+  for (Transform* child : children) SendDestroyCallbacks(child->gameObject());
+}
+
+void Engine::SendApplicationPause(bool paused) {
+  for (size_t i = 0; i < _components.size(); ++i) {
+    Component* c = _components[i];
+    if (c && Awake(*c)) c->OnApplicationPause(paused);
+  }
+}
+
+void Engine::SendApplicationQuit() {
+  for (size_t i = 0; i < _components.size(); ++i) {
+    Component* c = _components[i];
+    if (c && Awake(*c)) c->OnApplicationQuit();
+  }
+}
+
+}  // namespace engine
