@@ -531,7 +531,7 @@ int Program::RunSession(engine::Window* window, Autoplay::Mode botMode, std::chr
       return ExitWrite;
     }
     // A picture asked for is drawn at full size, whatever the setting.
-    if (auto* render = engine::RenderSystem::Of(engine))
+    if (auto* render = engine.Get<engine::RenderSystem>())
       render->SetDynamicResolution(!_shot.wanted &&
                                    engine::PreferenceStore::Shared().GetInt(DynamicResolutionPreference, 1) != 0);
     if (!_options.autoplay.empty()) {

@@ -68,7 +68,7 @@ bool UIFirstScreen::IsStartPressHeld() const {
   if (engine::Input::PointerHeld() && !engine::Input::ScreenPointerHeld()) return true;
   if (!engine::Input::ScreenPointerHeld() || !engine::Engine::HasCurrent()) return false;
   // The press began on this control: one on the shop or the settings button is theirs.
-  auto* ui = engine::Engine::Current().GetSubsystem<engine::ui::UiSystem>();
+  auto* ui = engine::Engine::Current().Get<engine::ui::UiSystem>();
   return ui && ui->PressedButton() == start;
 }
 

@@ -155,7 +155,7 @@ TEST_F(RenderSystemRender, WithoutACameraTheFrameIsClearedToTheBackground) {
 }
 
 TEST_F(RenderSystemRender, AWorldDrawnAtFewerPixelsFillsTheWindowUnderAFullSizeOverlay) {
-  engine->AddSubsystem(std::make_unique<OverlayProbe>());
+  engine->Add<OverlayProbe>();
   LoadScene();
   const Image full = Frame();
   EXPECT_EQ(system->Stats().resolution, Size) << "full size unless asked";
