@@ -157,7 +157,7 @@ bool Program::SetUpEngine(engine::Engine& engine) {
   engine.SetDataPath(folder->Path());
   StartServices(engine, *folder, services);
   SetUpGame(engine);
-  engine::ui::InstallUi(engine).SetFontPath(Layout().font);
+  engine.Add<engine::ui::UiSystem>().SetFontPath(Layout().font);
   PlayerOptions::Apply(engine);
   LevelController::ForcedLevel.reset();
   if (_replay && _replay->forcedLevel > 0) LevelController::ForcedLevel = _replay->forcedLevel;
@@ -523,7 +523,7 @@ int Program::RunSession(engine::Window* window, Autoplay::Mode botMode, std::chr
     auto& input = engine.Add<engine::InputSystem>();
     if (window) {
       input.SetWindowSize(window->Size());
-      engine.Add<engine::RenderSystem>(*window);
+      engine.AddSubsystem(std::make_unique<engine::RenderSystem>(engine, *window));
     }
     ServicesGuard services;
     if (!SetUpEngine(engine)) {

@@ -25,7 +25,7 @@ void ApplyVolumes() {
 }
 
 void ApplyInput(engine::Engine& engine) {
-  if (auto* input = engine.GetSubsystem<engine::InputSystem>()) {
+  if (auto* input = engine.Get<engine::InputSystem>()) {
     // A playback reads presses as they were recorded; the player's own options wait.
     if (input->IsPlayingBack()) return;
     input->Settings().SetRunKey(RunKey());
@@ -34,7 +34,7 @@ void ApplyInput(engine::Engine& engine) {
 }
 
 void ApplyText(engine::Engine& engine) {
-  if (auto* ui = engine.GetSubsystem<engine::ui::UiSystem>()) ui->SetTextScale(LargeText() ? LargeTextScale : 1.f);
+  if (auto* ui = engine.Get<engine::ui::UiSystem>()) ui->SetTextScale(LargeText() ? LargeTextScale : 1.f);
 }
 
 }  // namespace

@@ -239,7 +239,7 @@ TEST_F(PlayerOptionsIntegration, WithoutTheOptionsTheLevelPlaysAsDesigned) {
   Play();
   EXPECT_EQ(result, "win");
   EXPECT_TRUE(warnings.empty()) << "the red warning is off by default";
-  auto* ui = engine->GetSubsystem<engine::ui::UiSystem>();
+  auto* ui = engine->Get<engine::ui::UiSystem>();
   ASSERT_NE(ui, nullptr);
   EXPECT_EQ(ui->TextScale(), 1.f);
   EXPECT_EQ(input.State().RunKey(), engine::Key::Space);
@@ -250,7 +250,7 @@ TEST_F(PlayerOptionsIntegration, LargeTextIsInForceForTheWholeLevel) {
   PlayerOptions::SetLargeText(true);
   Play();
   EXPECT_EQ(result, "win");
-  auto* ui = engine->GetSubsystem<engine::ui::UiSystem>();
+  auto* ui = engine->Get<engine::ui::UiSystem>();
   ASSERT_NE(ui, nullptr);
   EXPECT_EQ(ui->TextScale(), PlayerOptions::LargeTextScale);
 }

@@ -27,7 +27,7 @@ class SettingsOptionsPage : public ScreensTest {
   void TearDown() override { engine::PreferenceStore::Shared() = engine::PreferenceStore(); }
   UI::UISettingsScreen& Settings() { return *engine->FindObjectOfType<UI::UISettingsScreen>(); }
 
-  engine::InputSystem& input{engine::InstallInput(*engine)};
+  engine::InputSystem& input{engine->Add<engine::InputSystem>()};
 };
 
 TEST_F(SettingsOptionsPage, SwitchesFlipAndStoreTheirOption) {
@@ -38,7 +38,7 @@ TEST_F(SettingsOptionsPage, SwitchesFlipAndStoreTheirOption) {
   EXPECT_EQ(engine::PreferenceStore::Shared().GetInt(PlayerOptions::RedWarningKey), 1);
   ASSERT_TRUE(Click("TextSize"));
   EXPECT_TRUE(PlayerOptions::LargeText());
-  EXPECT_EQ(engine->GetSubsystem<engine::ui::UiSystem>()->TextScale(), PlayerOptions::LargeTextScale);
+  EXPECT_EQ(engine->Get<engine::ui::UiSystem>()->TextScale(), PlayerOptions::LargeTextScale);
   ASSERT_TRUE(Click("ToggleToRun"));
   EXPECT_TRUE(input.State().ToggleToRun());
   ASSERT_TRUE(Click("ReduceMotion"));
@@ -64,7 +64,7 @@ TEST_F(SettingsOptionsPage, ASliderSetsTheVolumeWhereItIsPressed) {
   auto* slider = engine->FindObjectOfType<UI::UIOptionSlider>();
   ASSERT_NE(slider, nullptr);
   auto* rect = slider->gameObject().GetComponent<engine::ui::RectTransform>();
-  engine->GetSubsystem<engine::ui::UiSystem>()->Layout();
+  engine->Get<engine::ui::UiSystem>()->Layout();
   // A quarter of the way along the track.
   const glm::vec2 centre = rect->ScreenCenter();
   const glm::vec2 right = glm::vec2(rect->LocalToScreen() * glm::vec3(rect->Size().x * 0.5f, 0.f, 0.f));
