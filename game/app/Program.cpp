@@ -523,7 +523,7 @@ int Program::RunSession(engine::Window* window, Autoplay::Mode botMode, std::chr
     auto& input = engine.Add<engine::InputSystem>();
     if (window) {
       input.SetWindowSize(window->Size());
-      engine.AddSubsystem(std::make_unique<engine::RenderSystem>(engine, *window));
+      engine.Add<engine::RenderSystem>(*window);
     }
     ServicesGuard services;
     if (!SetUpEngine(engine)) {
