@@ -120,6 +120,8 @@ void AddOptions(CLI::App& app, Options& o) {
           [](std::string& text) { return ParseWindowSize(text) ? std::string() : "WxH, each side 64 to 16384 pixels"; },
           ""));
   app.add_flag("--nosound", o.noSound, "play without sound");
+  app.add_flag("--debug-view", o.debugView,
+               "show the level designer's view (F3 toggles it): frame figures, triggers, snipers' zones, spawn points");
   auto* record = app.add_option("--record", o.recordFile,
                                  "write a replay of the run, from its first level on, to this file")
                       ->type_name("FILE");
@@ -157,7 +159,7 @@ std::string ManPage() {
             "touched; enemy crowds trade lives one for one; survivors earn coins that buy more runners.")
     << "\n.PP\n"
     << Roff("Without options the game opens a window and plays from the saved level. "
-            "F11 toggles fullscreen, R restarts the level, Esc or a controller's Start opens the settings.")
+            "F11 toggles fullscreen, F3 the level designer's view, R restarts the level, Esc or a controller's Start opens the settings.")
     << "\n.SH OPTIONS\n";
   for (const CLI::Option* opt : app.get_options()) {
     // The value's name without the validator CLI11 appends for --help ("N:POSITIVE").

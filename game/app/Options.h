@@ -34,6 +34,7 @@ struct Options {
   bool fullscreen = false;
   std::optional<WindowSize> windowSize;  // the window's default size when none
   bool noSound = false;
+  bool debugView = false;  // the F3 view shown from the start
   std::string recordFile;  // write the run's replay here
   std::string replayFile;  // play this replay instead of live input
 };

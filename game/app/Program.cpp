@@ -31,6 +31,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "game/app/Autoplay.h"
 #include "game/app/ContentValidator.h"
+#include "game/app/DebugView.h"
 #include "game/app/InstallLayout.h"
 #include "game/app/RunReplays.h"
 #include "game/app/WindowMemory.h"
@@ -278,12 +279,14 @@ void Program::PollWindow(engine::Engine& engine, engine::Window& window, std::ve
   }
 }
 
-void Program::HandleWindowEvent(engine::Engine&, engine::Window& window, const SDL_Event& event) {
+void Program::HandleWindowEvent(engine::Engine& engine, engine::Window& window, const SDL_Event& event) {
   _windowMemory.Notice(window, event);
   switch (event.type) {
     case SDL_QUIT: _windowClosed = true; break;
     case SDL_KEYDOWN:
       if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) window.ToggleFullscreen();
+      if (event.key.keysym.sym == SDLK_F3 && event.key.repeat == 0)
+        if (DebugView* view = engine.Components<DebugView>().First()) view->Toggle();
       // Esc ends a watched run (the replay's own input drives everything else).
       if (event.key.keysym.sym == SDLK_ESCAPE && _watching) _stopWatching = true;
       break;
@@ -534,6 +537,8 @@ int Program::RunSession(engine::Window* window, Autoplay::Mode botMode, std::chr
     if (auto* render = engine.Get<engine::RenderSystem>())
       render->SetDynamicResolution(!_shot.wanted &&
                                    engine::PreferenceStore::Shared().GetInt(DynamicResolutionPreference, 1) != 0);
+    // The level designer's view: windowed runs only, hidden unless asked for.
+    if (window) DebugView::Install(engine).SetShown(_options.debugView);
     if (!_options.autoplay.empty()) {
       _bot = std::make_unique<Autoplay>(input, botMode, _options.seed, Autoplay::EyesOn(engine), _options.skill);
     }

@@ -19,6 +19,9 @@ class SniperInspect : public engine::Component {
   engine::Transform* GetTarget() const;
   // Members in the zone in order of entry; one that entered twice stands twice.
   const std::vector<engine::Ref<engine::GameObject>>& PlayersInField() const { return _playersInField; }
+  // The zone's trigger relay and the sniper it measures from (authored; none when missing).
+  Controllers::TriggerObserver* Zone() const { return _triggerObserver.Get(); }
+  engine::GameObject* Sniper() const { return _sniper.Get(); }
 
   void Reflect(engine::FieldVisitor& v) override;
 
