@@ -96,7 +96,7 @@ std::vector<DebugView::Mark> DebugView::Gather(engine::Engine& engine) {
 
 std::string DebugView::FrameFigures(const engine::TimeState& clock, const engine::RenderStats& stats) {
   char text[256];
-  std::snprintf(text, sizeof text, "frame %.1f ms\nticks per frame %d\ndraw calls %d\ntriangles %zu\nframe %lld",
+  std::snprintf(text, sizeof text, "frame %.1f ms\nticks per frame %d\ndraw calls %d\ntriangles %zu\ndrawn frames %lld",
                 clock.drawnFrameSeconds * 1000.0f, clock.ticksPerDrawnFrame, stats.drawCalls, stats.triangles,
                 static_cast<long long>(clock.drawnFrameCount));
   return text;
@@ -121,12 +121,12 @@ void DebugView::Build() {
   auto* rect = label->AddComponent<engine::ui::RectTransform>();
   rect->SetAnchor({0.0f, 0.0f});
   rect->SetPivot({0.0f, 0.0f});
-  rect->SetAnchoredPosition({16.0f, 16.0f});
-  rect->SetSizeDelta({360.0f, 140.0f});
+  rect->SetAnchoredPosition({30.0f, 320.0f});  // under the crowd counter, clear of the buttons
+  rect->SetSizeDelta({640.0f, 260.0f});
   auto* text = label->AddComponent<engine::ui::Text>();
-  text->SetFontSize(22.0f);
+  text->SetFontSize(44.0f);
   text->SetAlign(engine::ui::HorizontalAlign::Left, engine::ui::VerticalAlign::Top);
-  text->SetOutline(3.0f, {0.0f, 0.0f, 0.0f, 1.0f});
+  text->SetOutline(5.0f, {0.0f, 0.0f, 0.0f, 1.0f});
   _canvas = canvas;
   _text = text;
 }

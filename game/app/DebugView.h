@@ -1,7 +1,7 @@
 #pragma once
 // The level designer's view, toggled with F3 in the windowed game (off at start-up;
 // --debug-view shows it from the first frame, for a picture of it). While it is on:
-//   - a text block in the top-left corner with the frame figures: the real time of
+//   - a text block on the left, under the crowd counter, with the frame figures: the real time of
 //     the last drawn frame, the game ticks it ran and the draw calls of the drawing;
 //   - in the world, translucent boxes: each enemy crowd's trigger in red, the
 //     finish's players field in green, each sniper's watch zone in orange with a thin
