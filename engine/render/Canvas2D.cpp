@@ -289,8 +289,7 @@ void Canvas2D::End() {
   _shader->Set("uTexture", 0);
   _shader->Set("uSdfEdge", Font::SdfEdge);
   glBindVertexArray(_vertexArray);
-  glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_upload.size() * sizeof(Vertex)), _upload.data(), GL_STREAM_DRAW);
+  StreamVertices(_vertexBuffer, _vertexCapacity, _upload.data(), _upload.size() * sizeof(Vertex));
   glActiveTexture(GL_TEXTURE0);
 
   const glm::vec2 scale = glm::vec2(_viewport) / _canvasSize;

@@ -112,6 +112,7 @@ class Canvas2D {
   std::shared_ptr<const Texture> _white;
   unsigned _vertexArray = 0;
   unsigned _vertexBuffer = 0;
+  std::size_t _vertexCapacity = 0;  // bytes
 
   glm::vec2 _canvasSize{0.0f};
   glm::ivec2 _viewport{0};

@@ -7,10 +7,16 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
 
+#include <cstddef>
 #include <memory>
 #include <unordered_map>
 
 namespace engine {
+
+// Writes a frame's vertices into `buffer` (bound as GL_ARRAY_BUFFER on return) without
+// asking the driver for new storage while they fit: the buffer grows with room to spare
+// and is then rewritten in place. `capacity` is its size in bytes, kept by the caller.
+void StreamVertices(unsigned buffer, std::size_t& capacity, const void* data, std::size_t bytes);
 
 class GpuCache {
  public:

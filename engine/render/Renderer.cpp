@@ -466,16 +466,6 @@ void Renderer::FreeTarget() {
   _target = {};
 }
 
-void Renderer::Upload(unsigned buffer, std::size_t& capacity, const void* data, std::size_t bytes) {
-  glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  if (bytes > capacity) {
-    // Grown with room to spare, so a steady scene never asks the driver for new storage.
-    capacity = std::max(bytes + bytes / 2, std::size_t{64 * 1024});
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
-  }
-  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
-}
-
 void Renderer::EndFrame() {
   assert(_inFrame && "BeginFrame first");
   _inFrame = false;
@@ -489,7 +479,7 @@ void Renderer::EndFrame() {
 
   // One upload for the whole frame; each draw points into its slice.
   const std::vector<InstanceData>& instances = _list.Instances();
-  Upload(_instanceBuffer, _instanceCapacity, instances.data(), instances.size() * sizeof(InstanceData));
+  StreamVertices(_instanceBuffer, _instanceCapacity, instances.data(), instances.size() * sizeof(InstanceData));
 
   const glm::ivec2 internal = InternalSize(_viewport);
   const bool scaled = internal != _viewport;
@@ -536,7 +526,7 @@ void Renderer::EndFrame() {
     Use(*_trailShader);
     glBindVertexArray(_trailArray);
     const std::vector<TrailVertex>& vertices = _list.TrailVertices();
-    Upload(_trailBuffer, _trailCapacity, vertices.data(), vertices.size() * sizeof(TrailVertex));
+    StreamVertices(_trailBuffer, _trailCapacity, vertices.data(), vertices.size() * sizeof(TrailVertex));
     ++_stats.stateChanges;
     for (const DrawList::TrailStrip& strip : _list.Trails()) {
       glDrawArrays(GL_TRIANGLE_STRIP, strip.first, strip.count);

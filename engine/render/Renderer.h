@@ -96,7 +96,6 @@ class Renderer {
   void DrawSpriteRun(const DrawList::SpriteRun& run, bool fadeInFog);
   void BindInstances(std::size_t firstInstance);
   void Use(Shader& shader);
-  void Upload(unsigned buffer, std::size_t& capacity, const void* data, std::size_t bytes);
   glm::ivec2 InternalSize(glm::ivec2 viewport) const;
   void BindTarget(glm::ivec2 size);
   void FreeTarget();
