@@ -144,7 +144,7 @@ void DebugView::Clear() {
 void DebugView::Refresh() {
   engine::Engine& engine = engine::Engine::Current();
   if (_text) {
-    const engine::RenderSystem* render = engine::RenderSystem::Of(engine);
+    const engine::RenderSystem* render = engine.Get<engine::RenderSystem>();
     _text->SetText(FrameFigures(engine.Clock(), render ? render->Stats() : engine::RenderStats{}));
   }
   const std::vector<Mark> marks = Gather(engine);
