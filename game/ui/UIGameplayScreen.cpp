@@ -25,7 +25,7 @@ void UIGameplayScreen::Reflect(engine::FieldVisitor& v) {
 
 void UIGameplayScreen::Update() {
   // The course runs along +Z from the level's start point to its end at the finish.
-  if (!_level.IsAlive()) _level.Reset(gameObject().GetEngine().FindObjectOfType<Level>());
+  if (!_level.IsAlive()) _level.Reset(gameObject().GetEngine().Components<Level>().First());
   Level* level = _level.Get();
   PlayersController* players = PlayersController::Instance();
   if (!level || !level->StartPoint() || !level->EndPoint() || !players) return;
