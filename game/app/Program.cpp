@@ -20,6 +20,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/QuitSignal.h"
 #include "engine/render/FramePacer.h"
+#include "engine/render/MeshRenderer.h"  // the render system's component set needs the whole type
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
@@ -67,6 +68,8 @@ struct AtExit {
   F run;
   ~AtExit() { run(); }
 };
+template <class F>
+AtExit(F) -> AtExit<F>;  // clang before 17 deduces no aggregate's arguments by itself
 
 // Takes the services down before the engine goes (the haptics read its frame count).
 struct ServicesGuard {
