@@ -98,6 +98,7 @@ GameObject* Template::Build(Engine& engine, const nlohmann::json& def, Transform
     if (!kKeys.count(it.key())) Fail(ctx, parentWhere, "unknown object field '" + it.key() + "'");
 
   GameObject* go = nullptr;
+  if (auto it = def.find("name"); it != def.end() && !it->is_string()) Fail(ctx, parentWhere, "'name': expected a text");
   std::string name = def.value("name", std::string());
   std::string where;
   if (auto it = def.find("prefab"); it != def.end()) {
