@@ -12,10 +12,10 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <nlohmann/json.hpp>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <nlohmann/json.hpp>
 
 #include "bench/FrameTally.h"
 #include "bench/GameSession.h"
@@ -24,8 +24,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
-#include "game/app/ContentValidator.h"
 #include "engine/core/Template.h"
+#include "game/app/ContentValidator.h"
 #include "game/app/Program.h"
 #include "game/core/LevelLogic.h"
 #include "game/crowd/PlayerHealth.h"
@@ -38,12 +38,12 @@ namespace bench {
 
 namespace {
 
-constexpr int FramesOfPlay = 1800;      // 30 s of game time, several attempts
-constexpr int FallingFrames = 90;       // a volley's bodies are timed for 1.5 s of their fall
+constexpr int FramesOfPlay = 1800;  // 30 s of game time, several attempts
+constexpr int FallingFrames = 90;   // a volley's bodies are timed for 1.5 s of their fall
 constexpr int Volleys = 10;
 constexpr float FatalDamage = 9999.f;
 constexpr glm::vec3 VolleyAt{-3.375f, 0.f, 8.f};  // rows of ten across the track, ahead of the crowd
-constexpr int RedFrames = 600;          // 10 s of red
+constexpr int RedFrames = 600;                    // 10 s of red
 
 namespace fs = std::filesystem;
 
@@ -78,19 +78,23 @@ std::vector<AuthoredLevel> AuthoredLevels() {
 int HeaviestLevel() {
   const auto levels = AuthoredLevels();
   if (levels.empty()) return 1;
-  return std::max_element(levels.begin(), levels.end(), [](const auto& a, const auto& b) {
-           return a.objects < b.objects;
-         })->number;
+  return std::max_element(levels.begin(), levels.end(),
+                          [](const auto& a, const auto& b) { return a.objects < b.objects; })
+      ->number;
 }
 
 // The crowd runs the whole time with the pointer held, on green and on red: snipers
 // shoot it down on red, the dead fall as ragdolls, and the crowd that gets through
 // crosses the finish and fights. 10 and 30 members are the level's starting and
 // largest crowds; 200 measures the simulation behind the drawing benchmark of 200.
-void BM_GameFrame(benchmark::State& state) {
-  RunPlay(state, SessionSettings{}, static_cast<int>(state.range(0)));
-}
-BENCHMARK(BM_GameFrame)->Arg(10)->Arg(30)->Arg(200)->Iterations(FramesOfPlay)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_GameFrame(benchmark::State& state) { RunPlay(state, SessionSettings{}, static_cast<int>(state.range(0))); }
+BENCHMARK(BM_GameFrame)
+    ->Arg(10)
+    ->Arg(30)
+    ->Arg(200)
+    ->Iterations(FramesOfPlay)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // One whole headless frame of the level range(0) in play with its own crowd: the bot
 // holds on green and on red, so the crowd runs on green and the snipers fire on red;
@@ -153,11 +157,19 @@ void BM_CrowdScale(benchmark::State& state) {
   FrameTally tally;
   for (auto _ : state) {
     if (session.AttemptOver()) BuildCrowdScale(session, members);
-    tally.Time(state, [&] { session.Frame(); }, session.LiveMembers());
+    tally.Time(
+        state, [&] { session.Frame(); }, session.LiveMembers());
   }
   tally.Report(state);
 }
-BENCHMARK(BM_CrowdScale)->Arg(30)->Arg(100)->Arg(300)->Arg(1000)->Iterations(RedFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrowdScale)
+    ->Arg(30)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Iterations(RedFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The physics of the dead: volleys of `range(0)` characters shot at once ahead of the
 // level's standing crowd, each timed for the first 1.5 s of the fall, while the level
@@ -190,7 +202,12 @@ void BM_RagdollFrame(benchmark::State& state) {
   }
   tally.Report(state, false);
 }
-BENCHMARK(BM_RagdollFrame)->Arg(0)->Arg(30)->Iterations(FallingFrames * Volleys)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RagdollFrame)
+    ->Arg(0)
+    ->Arg(30)
+    ->Iterations(FallingFrames* Volleys)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The frame in which the game scene replaces the one before, as a retry or the next
 // level does: the old objects destroyed, the scene's objects created and started, the

@@ -32,9 +32,9 @@ namespace bench {
 namespace {
 
 constexpr float Step = 1.f / 60.f;
-constexpr int GameSceneIndex = 1;  // the build order: start-up scene, then the game scene
+constexpr int GameSceneIndex = 1;      // the build order: start-up scene, then the game scene
 constexpr int StartFramesLimit = 600;  // the start screen takes its tap well within 10 s
-constexpr float Spacing = 0.75f;     // the spawn block's spacing
+constexpr float Spacing = 0.75f;       // the spawn block's spacing
 constexpr int PerRow = 10;
 
 // One data folder for the whole process: the analytics client is set up once per
@@ -160,7 +160,8 @@ std::vector<engine::GameObject*> GameSession::SpawnBystanders(int count, glm::ve
   auto tpl = engine::Resources::Load<engine::Template>(LevelLogic::PlayerTemplatePath);
   std::vector<engine::GameObject*> spawned;
   for (int i = 0; i < count; ++i) {
-    glm::vec3 at = firstAt + glm::vec3(Spacing * static_cast<float>(i % PerRow), 0.f, -Spacing * static_cast<float>(i / PerRow));
+    glm::vec3 at =
+        firstAt + glm::vec3(Spacing * static_cast<float>(i % PerRow), 0.f, -Spacing * static_cast<float>(i / PerRow));
     spawned.push_back(_engine->Instantiate(*tpl, at, glm::quat(1.f, 0.f, 0.f, 0.f)));
   }
   return spawned;

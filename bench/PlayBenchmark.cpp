@@ -26,7 +26,8 @@ void RunPlay(benchmark::State& state, SessionSettings settings, int members) {
       session.StartAttempt(members);
       ++attempts;
     }
-    tally.Time(state, [&] { session.Frame(); }, session.LiveMembers());
+    tally.Time(
+        state, [&] { session.Frame(); }, session.LiveMembers());
   }
   tally.Report(state);
   state.counters["attempts"] = attempts;

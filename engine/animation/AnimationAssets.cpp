@@ -41,7 +41,7 @@ nlohmann::json ReadAuthoredJson(const std::filesystem::path& file, const std::st
   return document;
 }
 
-} // namespace
+}  // namespace
 
 void RegisterAnimationLoaders(ResourceStore& store) {
   store.RegisterLoader<AnimationClip>({".json"}, [](const std::filesystem::path& file, const std::string& path) {
@@ -69,4 +69,4 @@ void RegisterAnimationLoaders(ResourceStore& store) {
       });
 }
 
-} // namespace engine
+}  // namespace engine

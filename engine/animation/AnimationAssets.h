@@ -18,4 +18,4 @@ inline constexpr std::string_view kAnimationClipFolder = "Animators/Clips";
 // the content folders throws ContentError naming the path and the field.
 void RegisterAnimationLoaders(ResourceStore& store);
 
-} // namespace engine
+}  // namespace engine

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <stdexcept>
 
-#include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/animation/AnimationDataError.h"
 
@@ -38,8 +38,7 @@ auto SampleKeys(const std::vector<Key>& keys, float t, float length, bool loop, 
     float since = t >= last.time ? t - last.time : t + length - last.time;
     return mix(last.value, first.value, std::clamp(since / span, 0.0f, 1.0f));
   }
-  auto next = std::upper_bound(keys.begin(), keys.end(), t,
-                               [](float time, const Key& key) { return time < key.time; });
+  auto next = std::upper_bound(keys.begin(), keys.end(), t, [](float time, const Key& key) { return time < key.time; });
   auto previous = next - 1;
   float weight = (t - previous->time) / (next->time - previous->time);
   return mix(previous->value, next->value, weight);
@@ -78,15 +77,14 @@ std::vector<Key> ReadKeys(const nlohmann::json& list, const std::string& field, 
   return keys;
 }
 
-} // namespace
+}  // namespace
 
 AnimationClip::AnimationClip(std::string name, float length, bool loop)
     : _name(std::move(name)), _length(length), _loop(loop) {
   assert(std::isfinite(length) && length >= 0.0f && "clip length must be finite and >= 0");
 }
 
-std::shared_ptr<const AnimationClip> AnimationClip::FromJson(const nlohmann::json& document,
-                                                             std::string_view path,
+std::shared_ptr<const AnimationClip> AnimationClip::FromJson(const nlohmann::json& document, std::string_view path,
                                                              std::string* error) {
   try {
     if (!document.is_object()) throw AnimationDataError("expected an object");
@@ -187,4 +185,4 @@ void AnimationClip::Sample(float time, RigPose& out) const {
   }
 }
 
-} // namespace engine
+}  // namespace engine

@@ -24,7 +24,7 @@
 namespace engine {
 
 class AnimationClip {
-public:
+ public:
   struct RotationKey {
     float time = 0.0f;  // seconds
     glm::quat value{1.0f, 0.0f, 0.0f, 0.0f};
@@ -42,8 +42,7 @@ public:
 
   // Parses an authored clip. On a data error logs it, naming `path` and the field,
   // fills `error` when given, and returns null.
-  static std::shared_ptr<const AnimationClip> FromJson(const nlohmann::json& document,
-                                                       std::string_view path,
+  static std::shared_ptr<const AnimationClip> FromJson(const nlohmann::json& document, std::string_view path,
                                                        std::string* error = nullptr);
 
   // Replaces the track of `bone`; asserts the bone exists and the keys are sorted
@@ -60,11 +59,11 @@ public:
   RigPose Sample(float time) const;
   void Sample(float time, RigPose& out) const;
 
-private:
+ private:
   std::string _name;
   float _length = 0.0f;  // seconds, >= the last key's time
   bool _loop = true;
   std::array<BoneTrack, HumanoidRig::BoneCount> _tracks;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -12,7 +12,7 @@
 namespace engine {
 
 class AnimationDataError : public std::runtime_error {
-public:
+ public:
   explicit AnimationDataError(const std::string& fieldAndProblem) : std::runtime_error(fieldAndProblem) {}
 };
 
@@ -26,4 +26,4 @@ inline void RequireKnownKeys(const nlohmann::json& object, std::initializer_list
   }
 }
 
-} // namespace engine
+}  // namespace engine

@@ -18,4 +18,4 @@ void AnimationSystem::AfterLateUpdate(float scaledDt, float unscaledDt) {
 
 std::size_t AnimationSystem::Count() const { return _animators.Size(); }
 
-} // namespace engine
+}  // namespace engine

@@ -26,4 +26,4 @@ class AnimationSystem : public Subsystem {
   ComponentSet<Animator>& _animators;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -132,4 +132,4 @@ void Animator::ApplyPose() {
   }
 }
 
-} // namespace engine
+}  // namespace engine

@@ -87,4 +87,4 @@ bool TryParseEnum(std::string_view name, AnimatorUpdateMode& out);
 class ComponentRegistry;
 void RegisterAnimationComponents(ComponentRegistry& registry);
 
-} // namespace engine
+}  // namespace engine

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/animation/AnimationDataError.h"
 
@@ -48,7 +48,7 @@ const char* TypeName(AnimatorParameterType type) {
   return "?";
 }
 
-} // namespace
+}  // namespace
 
 std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const nlohmann::json& document,
                                                                        std::string_view path,
@@ -94,8 +94,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const nlo
         // The runtime finds parameters by (hash, type): a duplicate or a colliding
         // hash would make one of them unreachable.
         if (controller->FindParameterByHash(parameter.hash, parameter.type) >= 0) {
-          throw AnimationDataError(field + ".name: a " + TypeName(parameter.type) + " parameter '" +
-                                   parameter.name + "' (or one with the same hash) already exists");
+          throw AnimationDataError(field + ".name: a " + TypeName(parameter.type) + " parameter '" + parameter.name +
+                                   "' (or one with the same hash) already exists");
         }
         controller->_parameters.push_back(std::move(parameter));
       }
@@ -114,9 +114,11 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const nlo
       AnimatorState state;
       state.name = RequireString(s, "name", field);
       state.hash = StringToHash(state.name);
-      if (state.name == kAnyState) throw AnimationDataError(field + ".name: 'Any' is reserved for any-state transitions");
+      if (state.name == kAnyState)
+        throw AnimationDataError(field + ".name: 'Any' is reserved for any-state transitions");
       if (controller->FindStateByHash(state.hash) >= 0) {
-        throw AnimationDataError(field + ".name: a state '" + state.name + "' (or one with the same hash) already exists");
+        throw AnimationDataError(field + ".name: a state '" + state.name +
+                                 "' (or one with the same hash) already exists");
       }
       state.speed = OptionalNumber(s, "speed", 1.0f, field);
       bool hasClip = s.contains("clip");
@@ -283,4 +285,4 @@ void AnimatorController::WarnOnce(const std::string& key, std::string_view messa
   spdlog::warn("[animation] {}: {}", _path, message);
 }
 
-} // namespace engine
+}  // namespace engine

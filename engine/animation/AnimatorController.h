@@ -72,8 +72,8 @@ struct AnimatorState {
 
 struct AnimatorTransition {
   static constexpr int AnyState = -1;
-  int from = AnyState;  // state index, or AnyState
-  int to = 0;           // state index
+  int from = AnyState;                        // state index, or AnyState
+  int to = 0;                                 // state index
   std::vector<AnimatorCondition> conditions;  // all must hold
   std::optional<float> exitTime;              // normalized time of the source state, loops included
   float duration = 0.0f;                      // seconds of crossfade; 0 switches at once
@@ -81,15 +81,14 @@ struct AnimatorTransition {
 };
 
 class AnimatorController {
-public:
+ public:
   // Finds a clip by the name a state gives ("Run"); returns null when there is none.
   using ClipResolver = std::function<std::shared_ptr<const AnimationClip>(std::string_view clipName)>;
 
   // Parses an authored controller, resolving its clips. On a data error (malformed
   // field, unknown clip, state or parameter) logs it, naming `path` and the field,
   // fills `error` when given, and returns null.
-  static std::shared_ptr<const AnimatorController> FromJson(const nlohmann::json& document,
-                                                            std::string_view path,
+  static std::shared_ptr<const AnimatorController> FromJson(const nlohmann::json& document, std::string_view path,
                                                             const ClipResolver& resolveClip,
                                                             std::string* error = nullptr);
 
@@ -119,7 +118,7 @@ public:
   // so a wrong name used by thirty characters every frame shows once.
   void WarnOnce(const std::string& key, std::string_view message) const;
 
-private:
+ private:
   std::string _path;
   std::vector<AnimatorParameter> _parameters;
   std::vector<AnimatorState> _states;
@@ -129,4 +128,4 @@ private:
   mutable std::unordered_set<std::string> _warned;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -41,7 +41,7 @@ BlendPair FindBlendPair(const std::vector<AnimatorBlendMotion>& motions, float v
 
 float ClipLength(const AnimationClip& clip) { return std::max(clip.Length(), kMinStateLength); }
 
-} // namespace
+}  // namespace
 
 AnimatorInstance::AnimatorInstance(std::shared_ptr<const AnimatorController> controller)
     : _controller(std::move(controller)) {
@@ -56,8 +56,8 @@ int AnimatorInstance::ParameterIndex(std::string_view name, AnimatorParameterTyp
   int index = _controller->FindParameter(name, type);
   if (index < 0) {
     std::string key = std::string(TypeWord(type)) + ":" + std::string(name);
-    _controller->WarnOnce(key, "no " + std::string(TypeWord(type)) + " parameter named '" + std::string(name) +
-                                   "'; ignored");
+    _controller->WarnOnce(
+        key, "no " + std::string(TypeWord(type)) + " parameter named '" + std::string(name) + "'; ignored");
   }
   return index;
 }
@@ -66,8 +66,8 @@ int AnimatorInstance::ParameterIndexByHash(int hash, AnimatorParameterType type)
   int index = _controller->FindParameterByHash(hash, type);
   if (index < 0) {
     std::string key = std::string(TypeWord(type)) + "#" + std::to_string(hash);
-    _controller->WarnOnce(key, "no " + std::string(TypeWord(type)) + " parameter with hash " +
-                                   std::to_string(hash) + "; ignored");
+    _controller->WarnOnce(
+        key, "no " + std::string(TypeWord(type)) + " parameter with hash " + std::to_string(hash) + "; ignored");
   }
   return index;
 }
@@ -293,4 +293,4 @@ void AnimatorInstance::Evaluate(RigPose& out) const {
   }
 }
 
-} // namespace engine
+}  // namespace engine

@@ -23,7 +23,7 @@ namespace engine {
 enum class AnimatorUpdateMode { Normal, UnscaledTime };
 
 class AnimatorInstance {
-public:
+ public:
   // Starts in the controller's default state at time 0 with every parameter at its
   // default. Asserts `controller` is set.
   explicit AnimatorInstance(std::shared_ptr<const AnimatorController> controller);
@@ -74,7 +74,7 @@ public:
 
   const AnimatorController& Controller() const { return *_controller; }
 
-private:
+ private:
   int ParameterIndex(std::string_view name, AnimatorParameterType type) const;
   int ParameterIndexByHash(int hash, AnimatorParameterType type) const;
   void PlayIndex(int state, int layer, float normalizedTime, std::string_view nameForWarning);
@@ -96,4 +96,4 @@ private:
   AnimatorUpdateMode _updateMode = AnimatorUpdateMode::Normal;
 };
 
-} // namespace engine
+}  // namespace engine

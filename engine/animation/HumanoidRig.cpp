@@ -13,21 +13,21 @@ namespace {
 // centimetres (no gap shows when a leg swings), so a ragdoll must not let jointed
 // parts collide with each other.
 constexpr std::array<BoneDef, HumanoidRig::BoneCount> kBones{{
-    //  name          parent                   rest position             box size                 box offset               accent
-    {"Hips",          -1,                      {0.0f, 0.62f, 0.0f},      {0.44f, 0.16f, 0.28f},   {0.0f, 0.0f, 0.0f},      true},
-    {"Spine",         HumanoidRig::Hips,       {0.0f, 0.09f, 0.0f},      {0.52f, 0.42f, 0.30f},   {0.0f, 0.22f, 0.0f},     false},
-    {"Head",          HumanoidRig::Spine,      {0.0f, 0.44f, 0.0f},      {0.62f, 0.62f, 0.58f},   {0.0f, 0.33f, 0.0f},     false},
-    {"UpperArm.L",    HumanoidRig::Spine,      {0.34f, 0.38f, 0.0f},     {0.15f, 0.25f, 0.15f},   {0.0f, -0.12f, 0.0f},    false},
-    {"LowerArm.L",    HumanoidRig::UpperArmL,  {0.0f, -0.25f, 0.0f},     {0.14f, 0.23f, 0.14f},   {0.0f, -0.12f, 0.0f},    true},
-    {"UpperArm.R",    HumanoidRig::Spine,      {-0.34f, 0.38f, 0.0f},    {0.15f, 0.25f, 0.15f},   {0.0f, -0.12f, 0.0f},    false},
-    {"LowerArm.R",    HumanoidRig::UpperArmR,  {0.0f, -0.25f, 0.0f},     {0.14f, 0.23f, 0.14f},   {0.0f, -0.12f, 0.0f},    true},
-    {"UpperLeg.L",    HumanoidRig::Hips,       {0.12f, -0.02f, 0.0f},    {0.18f, 0.28f, 0.19f},   {0.0f, -0.15f, 0.0f},    false},
-    {"LowerLeg.L",    HumanoidRig::UpperLegL,  {0.0f, -0.30f, 0.0f},     {0.18f, 0.29f, 0.22f},   {0.0f, -0.155f, 0.02f},  false},
-    {"UpperLeg.R",    HumanoidRig::Hips,       {-0.12f, -0.02f, 0.0f},   {0.18f, 0.28f, 0.19f},   {0.0f, -0.15f, 0.0f},    false},
-    {"LowerLeg.R",    HumanoidRig::UpperLegR,  {0.0f, -0.30f, 0.0f},     {0.18f, 0.29f, 0.22f},   {0.0f, -0.155f, 0.02f},  false},
+    //  name          parent                   rest position             box size                 box offset accent
+    {"Hips", -1, {0.0f, 0.62f, 0.0f}, {0.44f, 0.16f, 0.28f}, {0.0f, 0.0f, 0.0f}, true},
+    {"Spine", HumanoidRig::Hips, {0.0f, 0.09f, 0.0f}, {0.52f, 0.42f, 0.30f}, {0.0f, 0.22f, 0.0f}, false},
+    {"Head", HumanoidRig::Spine, {0.0f, 0.44f, 0.0f}, {0.62f, 0.62f, 0.58f}, {0.0f, 0.33f, 0.0f}, false},
+    {"UpperArm.L", HumanoidRig::Spine, {0.34f, 0.38f, 0.0f}, {0.15f, 0.25f, 0.15f}, {0.0f, -0.12f, 0.0f}, false},
+    {"LowerArm.L", HumanoidRig::UpperArmL, {0.0f, -0.25f, 0.0f}, {0.14f, 0.23f, 0.14f}, {0.0f, -0.12f, 0.0f}, true},
+    {"UpperArm.R", HumanoidRig::Spine, {-0.34f, 0.38f, 0.0f}, {0.15f, 0.25f, 0.15f}, {0.0f, -0.12f, 0.0f}, false},
+    {"LowerArm.R", HumanoidRig::UpperArmR, {0.0f, -0.25f, 0.0f}, {0.14f, 0.23f, 0.14f}, {0.0f, -0.12f, 0.0f}, true},
+    {"UpperLeg.L", HumanoidRig::Hips, {0.12f, -0.02f, 0.0f}, {0.18f, 0.28f, 0.19f}, {0.0f, -0.15f, 0.0f}, false},
+    {"LowerLeg.L", HumanoidRig::UpperLegL, {0.0f, -0.30f, 0.0f}, {0.18f, 0.29f, 0.22f}, {0.0f, -0.155f, 0.02f}, false},
+    {"UpperLeg.R", HumanoidRig::Hips, {-0.12f, -0.02f, 0.0f}, {0.18f, 0.28f, 0.19f}, {0.0f, -0.15f, 0.0f}, false},
+    {"LowerLeg.R", HumanoidRig::UpperLegR, {0.0f, -0.30f, 0.0f}, {0.18f, 0.29f, 0.22f}, {0.0f, -0.155f, 0.02f}, false},
 }};
 
-} // namespace
+}  // namespace
 
 std::span<const BoneDef> HumanoidRig::Bones() { return kBones; }
 
@@ -43,4 +43,4 @@ int HumanoidRig::FindBone(std::string_view name) {
   return -1;
 }
 
-} // namespace engine
+}  // namespace engine

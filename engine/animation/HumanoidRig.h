@@ -13,21 +13,29 @@ namespace engine {
 // character's left is +X; feet rest on y = 0.
 struct BoneDef {
   std::string_view name;
-  int parent = -1;                     // index in HumanoidRig::Bones(), -1 for the root
-  glm::vec3 restPosition{0.0f};        // units, in the parent's space (the root's in character space)
-  glm::vec3 boxSize{0.0f};             // units, full extents of the bone's box part
-  glm::vec3 boxOffset{0.0f};           // units, centre of the box in the bone's own space
-  bool accent = false;                 // drawn in the character's accent colour (white) instead of its body colour
+  int parent = -1;               // index in HumanoidRig::Bones(), -1 for the root
+  glm::vec3 restPosition{0.0f};  // units, in the parent's space (the root's in character space)
+  glm::vec3 boxSize{0.0f};       // units, full extents of the bone's box part
+  glm::vec3 boxOffset{0.0f};     // units, centre of the box in the bone's own space
+  bool accent = false;           // drawn in the character's accent colour (white) instead of its body colour
 };
 
 class HumanoidRig {
-public:
+ public:
   // Indices into Bones(). Parents always come before their children, so a single pass
   // over the table composes world transforms.
   enum Bone : int {
-    Hips, Spine, Head,
-    UpperArmL, LowerArmL, UpperArmR, LowerArmR,
-    UpperLegL, LowerLegL, UpperLegR, LowerLegR,
+    Hips,
+    Spine,
+    Head,
+    UpperArmL,
+    LowerArmL,
+    UpperArmR,
+    LowerArmR,
+    UpperLegL,
+    LowerLegL,
+    UpperLegR,
+    LowerLegR,
   };
   static constexpr int BoneCount = 11;
   static constexpr float Height = 1.8f;  // units, top of the head at rest, feet at 0
@@ -38,4 +46,4 @@ public:
   static int FindBone(std::string_view name);
 };
 
-} // namespace engine
+}  // namespace engine

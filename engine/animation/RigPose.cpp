@@ -19,8 +19,8 @@ std::array<glm::mat4, HumanoidRig::BoneCount> ComputeModelTransforms(const RigPo
   for (int i = 0; i < HumanoidRig::BoneCount; ++i) {
     const BoneDef& bone = HumanoidRig::GetBone(i);
     const BonePose& local = pose[static_cast<std::size_t>(i)];
-    glm::mat4 localMatrix = glm::translate(glm::mat4(1.0f), bone.restPosition + local.offset) *
-                            glm::mat4_cast(local.rotation);
+    glm::mat4 localMatrix =
+        glm::translate(glm::mat4(1.0f), bone.restPosition + local.offset) * glm::mat4_cast(local.rotation);
     model[static_cast<std::size_t>(i)] =
         bone.parent < 0 ? localMatrix : model[static_cast<std::size_t>(bone.parent)] * localMatrix;
   }
@@ -35,4 +35,4 @@ glm::quat EulerDegreesToQuat(const glm::vec3& degrees) {
   return glm::normalize(qy * qx * qz);
 }
 
-} // namespace engine
+}  // namespace engine

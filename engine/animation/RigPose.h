@@ -34,4 +34,4 @@ std::array<glm::mat4, HumanoidRig::BoneCount> ComputeModelTransforms(const RigPo
 // (the scene's transform convention), as the authored clips write them.
 glm::quat EulerDegreesToQuat(const glm::vec3& degrees);
 
-} // namespace engine
+}  // namespace engine

@@ -40,8 +40,9 @@ std::uint32_t ReadU32(std::span<const std::uint8_t> b, std::size_t at) {
 }
 
 bool HasTag(std::span<const std::uint8_t> b, std::size_t at, std::string_view tag) {
-  return b.size() >= at + tag.size() && std::equal(tag.begin(), tag.end(), b.begin() + static_cast<std::ptrdiff_t>(at),
-                                                   [](char c, std::uint8_t u) { return static_cast<std::uint8_t>(c) == u; });
+  return b.size() >= at + tag.size() &&
+         std::equal(tag.begin(), tag.end(), b.begin() + static_cast<std::ptrdiff_t>(at),
+                    [](char c, std::uint8_t u) { return static_cast<std::uint8_t>(c) == u; });
 }
 
 struct WavFormat {
@@ -197,8 +198,6 @@ bool AudioClip::IsAudioFile(const std::filesystem::path& path) {
   return ext == ".wav" || ext == ".ogg";
 }
 
-float AudioClip::Length() const {
-  return static_cast<float>(static_cast<double>(FrameCount()) / _sampleRate);
-}
+float AudioClip::Length() const { return static_cast<float>(static_cast<double>(FrameCount()) / _sampleRate); }
 
 }  // namespace engine

@@ -14,7 +14,7 @@ namespace engine {
 // A sound decoded to 16-bit PCM and named after its file; immutable, so the
 // resource cache and any number of players share one copy.
 class AudioClip {
-public:
+ public:
   // Reads a WAV (16-bit PCM, mono or stereo, any rate) or an Ogg Vorbis file; the
   // format is told by the file's first bytes, not its extension. The clip's name is
   // the file name without extension. A missing, truncated or malformed file is
@@ -22,14 +22,13 @@ public:
   static std::shared_ptr<const AudioClip> Load(const std::filesystem::path& path);
 
   // The same decoding from bytes in memory; `origin` names the source in the log.
-  static std::shared_ptr<const AudioClip> LoadFromMemory(std::string name,
-                                                        std::span<const std::uint8_t> bytes,
-                                                        std::string_view origin = {});
+  static std::shared_ptr<const AudioClip> LoadFromMemory(std::string name, std::span<const std::uint8_t> bytes,
+                                                         std::string_view origin = {});
 
   // A clip made in code. Channels must be 1 or 2, the rate positive, and the
   // interleaved samples a whole number of frames, none of them empty.
   static std::shared_ptr<const AudioClip> FromSamples(std::string name, int channels, int sampleRate,
-                                                     std::vector<std::int16_t> samples);
+                                                      std::vector<std::int16_t> samples);
 
   // Whether a folder scan should offer this file to Load (.wav or .ogg, any case).
   static bool IsAudioFile(const std::filesystem::path& path);
@@ -41,7 +40,7 @@ public:
   std::size_t FrameCount() const { return _samples.size() / static_cast<std::size_t>(_channels); }
   std::span<const std::int16_t> Samples() const { return _samples; }  // interleaved
 
-private:
+ private:
   AudioClip(std::string name, int channels, int sampleRate, std::vector<std::int16_t> samples);
 
   std::string _name;

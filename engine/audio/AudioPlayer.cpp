@@ -196,9 +196,7 @@ void AudioPlayer::Detach() {
   _system = nullptr;
 }
 
-bool AudioPlayer::ShouldHold() const {
-  return _system && _system->IsListenerPaused() && !_ignoreListenerPause;
-}
+bool AudioPlayer::ShouldHold() const { return _system && _system->IsListenerPaused() && !_ignoreListenerPause; }
 
 double AudioPlayer::ClipLength() const {
   return _clip ? static_cast<double>(_clip->FrameCount()) / _clip->SampleRate() : 0.0;

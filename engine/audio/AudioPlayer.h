@@ -12,7 +12,7 @@ class AudioSystem;
 // keeps the same timing on the clock AudioSystem::Update advances, so a clip of
 // length L at pitch p ends L / p seconds after Play unless it loops.
 class AudioPlayer {
-public:
+ public:
   ~AudioPlayer();
   AudioPlayer(const AudioPlayer&) = delete;
   AudioPlayer& operator=(const AudioPlayer&) = delete;
@@ -43,17 +43,17 @@ public:
   // the listener pause still counts as playing.
   bool IsPlaying() const;
   bool IsPaused() const { return _state == State::Paused; }
-  float Time() const;  // seconds into the clip, in clip time (pitch 0.5 advances 0.5 s a second)
+  float Time() const;           // seconds into the clip, in clip time (pitch 0.5 advances 0.5 s a second)
   void SetTime(float seconds);  // clamped into the clip
 
-private:
+ private:
   friend class AudioSystem;
   enum class State { Stopped, Playing, Paused };
 
   AudioPlayer(AudioSystem& system, unsigned source);
   void Advance(double realDeltaSeconds);
-  void RefreshHold();    // after the listener pause or this player's flag changed
-  void SyncFinished();   // a device source that ran out turns this player to stopped
+  void RefreshHold();   // after the listener pause or this player's flag changed
+  void SyncFinished();  // a device source that ran out turns this player to stopped
   void ApplyGain();
   void ReleaseSource();  // back to the silent clock
   void Detach();         // the system is going away
@@ -69,8 +69,8 @@ private:
   bool _mute = false;
   bool _ignoreListenerPause = false;
   State _state = State::Stopped;
-  bool _held = false;    // playing, but frozen by the listener pause
-  double _time = 0.0;    // seconds into the clip: the silent clock, or where a stopped source will start
+  bool _held = false;  // playing, but frozen by the listener pause
+  double _time = 0.0;  // seconds into the clip: the silent clock, or where a stopped source will start
 };
 
 }  // namespace engine

@@ -28,7 +28,7 @@ class AudioSource : public Component {
   const std::shared_ptr<const AudioClip>& Clip() const { return _clip; }
   void SetVolume(float volume);  // 0..1, clamped
   float Volume() const;
-  void SetPitch(float pitch);    // above 0; 1 plays the clip as recorded
+  void SetPitch(float pitch);  // above 0; 1 plays the clip as recorded
   float Pitch() const;
   void SetLoop(bool loop);
   bool Loop() const { return _loop; }

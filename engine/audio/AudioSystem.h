@@ -20,7 +20,7 @@ struct AudioSettings {
 // clock the frame loop advances. Holds the listener's pause, volume and mute.
 // One system with a device may exist at a time (OpenAL has one current context).
 class AudioSystem {
-public:
+ public:
   explicit AudioSystem(AudioSettings settings = {});
   ~AudioSystem();  // players still alive go on as silent players
   AudioSystem(const AudioSystem&) = delete;
@@ -48,7 +48,7 @@ public:
 
   std::size_t PlayerCount() const { return _players.size(); }
 
-private:
+ private:
   friend class AudioPlayer;
   struct Device;  // OpenAL device, context and one buffer per clip in use
 
@@ -59,7 +59,7 @@ private:
   std::unique_ptr<Device> _device;     // none: the silent backend
   std::vector<AudioPlayer*> _players;  // in creation order; each player removes itself when destroyed
   bool _listenerPaused = false;
-  float _masterVolume = 1.0f;          // 0..1
+  float _masterVolume = 1.0f;  // 0..1
   bool _muted = false;
 };
 

@@ -74,9 +74,9 @@ class Component : public Object {
 };
 
 // Declares the registered type name inside a component class.
-#define ENGINE_COMPONENT(Type)                                   \
- public:                                                         \
-  static constexpr const char* StaticTypeName = #Type;           \
+#define ENGINE_COMPONENT(Type)                         \
+ public:                                               \
+  static constexpr const char* StaticTypeName = #Type; \
   const char* TypeName() const override { return StaticTypeName; }
 
 }  // namespace engine

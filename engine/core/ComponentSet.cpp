@@ -7,8 +7,8 @@ namespace engine {
 namespace {
 template <class Entries>
 auto Find(Entries& entries, uint64_t order) {
-  auto it = std::lower_bound(entries.begin(), entries.end(), order,
-                             [](const auto& e, uint64_t o) { return e.order < o; });
+  auto it =
+      std::lower_bound(entries.begin(), entries.end(), order, [](const auto& e, uint64_t o) { return e.order < o; });
   return it != entries.end() && it->order == order ? it : entries.end();
 }
 }  // namespace

@@ -72,10 +72,10 @@ float Evaluate(Ease ease, float t, float amplitude, float period) {
 
 bool EaseFromName(std::string_view name, Ease& out) {
   static constexpr std::pair<std::string_view, Ease> kNames[] = {
-      {"Linear", Ease::Linear},         {"InQuad", Ease::InQuad},         {"OutQuad", Ease::OutQuad},
-      {"InOutQuad", Ease::InOutQuad},   {"InCubic", Ease::InCubic},       {"OutCubic", Ease::OutCubic},
-      {"InOutCubic", Ease::InOutCubic}, {"OutBack", Ease::OutBack},       {"InElastic", Ease::InElastic},
-      {"OutElastic", Ease::OutElastic}, {"Flash", Ease::Flash},           {"OutFlash", Ease::OutFlash},
+      {"Linear", Ease::Linear},         {"InQuad", Ease::InQuad},   {"OutQuad", Ease::OutQuad},
+      {"InOutQuad", Ease::InOutQuad},   {"InCubic", Ease::InCubic}, {"OutCubic", Ease::OutCubic},
+      {"InOutCubic", Ease::InOutCubic}, {"OutBack", Ease::OutBack}, {"InElastic", Ease::InElastic},
+      {"OutElastic", Ease::OutElastic}, {"Flash", Ease::Flash},     {"OutFlash", Ease::OutFlash},
   };
   for (auto& [n, e] : kNames)
     if (n == name) {

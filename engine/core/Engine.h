@@ -152,7 +152,7 @@ class Engine {
   Subsystem* FindSubsystem(const std::type_info& type) const;
   void Insert(SubsystemSlot slot, const std::type_info& type, std::unique_ptr<Subsystem> subsystem);
   template <class Step>
-  void EachSubsystem(Step&& step);  // in slot order; safe against one added by a step
+  void EachSubsystem(Step&& step);   // in slot order; safe against one added by a step
   void Fill(ComponentSetBase& set);  // a new set takes the components already enabled
   const std::vector<ComponentSetBase*>& SetsOf(Component& c);
 
@@ -179,9 +179,9 @@ class Engine {
 
   std::unordered_map<std::type_index, std::unique_ptr<ComponentSetBase>> _sets;  // by member type
   std::unordered_map<std::type_index, std::vector<ComponentSetBase*>> _setsOf;   // by concrete type
-  std::vector<std::unique_ptr<GameObject>> _objects;     // creation order; null once freed
-  std::vector<Component*> _components;                   // creation order; null once freed
-  std::vector<GameObject*> _pendingObjects;              // destroy at the end of this frame
+  std::vector<std::unique_ptr<GameObject>> _objects;                             // creation order; null once freed
+  std::vector<Component*> _components;                                           // creation order; null once freed
+  std::vector<GameObject*> _pendingObjects;                                      // destroy at the end of this frame
   std::vector<Component*> _pendingComponents;
   struct Delayed {
     std::shared_ptr<LifeToken> life;

@@ -59,8 +59,7 @@ void FieldVisitor::Read(const nlohmann::json& j, std::string& v, const std::stri
 }
 
 void FieldVisitor::ReadNumbers(const nlohmann::json& j, float* out, int n, const std::string& f) {
-  if (!j.is_array() || static_cast<int>(j.size()) != n)
-    Fail(f, "expected a list of " + std::to_string(n) + " numbers");
+  if (!j.is_array() || static_cast<int>(j.size()) != n) Fail(f, "expected a list of " + std::to_string(n) + " numbers");
   for (int i = 0; i < n; ++i) {
     if (!j[i].is_number()) Fail(f, "expected a list of " + std::to_string(n) + " numbers");
     out[i] = j[i].get<float>();
@@ -148,7 +147,8 @@ void LoadContext::ResolveRefs() {
         }
     } else {
       ok = r.ref->TryAssign(target) || r.ref->TryAssign(&target->transform());
-      for (size_t i = 0; !ok && i < target->Components().size(); ++i) ok = r.ref->TryAssign(target->Components()[i].get());
+      for (size_t i = 0; !ok && i < target->Components().size(); ++i)
+        ok = r.ref->TryAssign(target->Components()[i].get());
     }
     if (!ok)
       throw ContentError(file + ": " + r.where + ": reference '" + r.path + "' names no " +

@@ -108,12 +108,12 @@ class FieldVisitor {
     for (size_t i = 0; i < j.size(); ++i) Read(j[i], v[i], f + "[" + std::to_string(i) + "]");
   }
   template <class E>
-    requires std::is_enum_v<E>
+  requires std::is_enum_v<E>
   void Read(const nlohmann::json& j, E& v, const std::string& f) {
     if (j.is_number_integer()) {
       v = static_cast<E>(j.get<int64_t>());
     } else if (j.is_string()) {
-      if constexpr (requires(std::string_view s, E& e) { TryParseEnum(s, e); }) {
+      if constexpr (requires(std::string_view s, E & e) { TryParseEnum(s, e); }) {
         if (!TryParseEnum(j.get<std::string>(), v)) Fail(f, "unknown value '" + j.get<std::string>() + "'");
       } else {
         Fail(f, "expected a number");
@@ -123,7 +123,7 @@ class FieldVisitor {
     }
   }
   template <class T>
-    requires requires(T t, FieldVisitor& fv) { t.Reflect(fv); }
+  requires requires(T t, FieldVisitor& fv) { t.Reflect(fv); }
   void Read(const nlohmann::json& j, T& v, const std::string& f) {
     if (!j.is_object()) Fail(f, "expected an object");
     FieldVisitor nested(j, _ctx, _owner, _where + " field '" + f + "'");

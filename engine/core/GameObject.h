@@ -71,8 +71,7 @@ class GameObject final : public Object {
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) {
     if (!includeInactive && !_activeInHierarchy) return;
     GetComponents(out);
-    for (Transform* child : _transform.Children())
-      child->gameObject().GetComponentsInChildren(out, includeInactive);
+    for (Transform* child : _transform.Children()) child->gameObject().GetComponentsInChildren(out, includeInactive);
   }
   Component* FindComponentByTypeName(const std::string& typeName) const;
   const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }

@@ -57,7 +57,8 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
   }
 }
 
-std::filesystem::path ResourceStore::FindFile(const std::string& path, const std::vector<std::string>& extensions) const {
+std::filesystem::path ResourceStore::FindFile(const std::string& path,
+                                              const std::vector<std::string>& extensions) const {
   // Paths are relative to the content folders and stay inside them, symlinks included.
   if (ClimbsOut(path)) throw ContentError("resource '" + path + "': not a path inside the content folders");
   for (const auto& root : _roots)

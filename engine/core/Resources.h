@@ -17,7 +17,9 @@ namespace engine {
 class FieldVisitor;
 
 template <class T>
-concept Reflectable = requires(T t, FieldVisitor& v) { t.Reflect(v); };
+concept Reflectable = requires(T t, FieldVisitor& v) {
+  t.Reflect(v);
+};
 
 class ResourceStore {
  public:
@@ -28,7 +30,8 @@ class ResourceStore {
   const std::vector<std::filesystem::path>& Roots() const { return _roots; }
 
   template <class T>
-  void RegisterLoader(std::vector<std::string> extensions, std::function<std::shared_ptr<T>(const std::filesystem::path&, const std::string&)> fn) {
+  void RegisterLoader(std::vector<std::string> extensions,
+                      std::function<std::shared_ptr<T>(const std::filesystem::path&, const std::string&)> fn) {
     _loaders[std::type_index(typeid(T))] = {std::move(extensions),
                                             [fn](const std::filesystem::path& f, const std::string& p) {
                                               return std::static_pointer_cast<void>(fn(f, p));

@@ -12,7 +12,7 @@ namespace engine {
 struct SequenceWait {
   enum class Kind { NextFrame, GameSeconds, RealSeconds, Until };
   Kind kind = Kind::NextFrame;
-  double duration = 0;   // seconds, for the timed kinds
+  double duration = 0;  // seconds, for the timed kinds
   double elapsed = 0;
   std::function<bool()> until;
 };

@@ -50,8 +50,10 @@ void ApplyObjectFields(GameObject& go, const nlohmann::json& def, const LoadCont
   }
   if (auto it = def.find("layer"); it != def.end()) {
     int layer = -1;
-    if (it->is_string()) layer = Layers::NameToLayer(it->get<std::string>());
-    else if (it->is_number_integer()) layer = it->get<int>();
+    if (it->is_string())
+      layer = Layers::NameToLayer(it->get<std::string>());
+    else if (it->is_number_integer())
+      layer = it->get<int>();
     if (layer < 0 || layer > 31) Fail(ctx, where, "'layer': unknown layer " + it->dump());
     go.SetLayer(layer);
   }
@@ -93,12 +95,13 @@ GameObject* Template::Build(Engine& engine, const nlohmann::json& def, Transform
                             const std::string& parentWhere) {
   if (!def.is_object()) Fail(ctx, parentWhere, "an object definition must be a JSON object");
   static const std::set<std::string> kKeys = {"name",       "active",   "layer",  "tag",      "transform",
-                                             "components", "children", "prefab", "overrides"};
+                                              "components", "children", "prefab", "overrides"};
   for (auto it = def.begin(); it != def.end(); ++it)
     if (!kKeys.count(it.key())) Fail(ctx, parentWhere, "unknown object field '" + it.key() + "'");
 
   GameObject* go = nullptr;
-  if (auto it = def.find("name"); it != def.end() && !it->is_string()) Fail(ctx, parentWhere, "'name': expected a text");
+  if (auto it = def.find("name"); it != def.end() && !it->is_string())
+    Fail(ctx, parentWhere, "'name': expected a text");
   std::string name = def.value("name", std::string());
   std::string where;
   if (auto it = def.find("prefab"); it != def.end()) {

@@ -9,11 +9,11 @@ struct TimeState {
   float deltaTime = 0;          // scaled seconds of this frame
   float unscaledDeltaTime = 0;  // real seconds of this frame, clamped to 1/3 s
   float timeScale = 1;
-  double time = 0;              // scaled seconds since start-up
-  double unscaledTime = 0;      // real seconds since start-up, summed per frame
+  double time = 0;          // scaled seconds since start-up
+  double unscaledTime = 0;  // real seconds since start-up, summed per frame
   double realtimeSinceStartup = 0;
   int64_t frameCount = 0;
-  int targetFrameRate = -1;     // -1: as fast as allowed (the pacer caps windowed play at 60)
+  int targetFrameRate = -1;  // -1: as fast as allowed (the pacer caps windowed play at 60)
   float fixedDeltaTime = 1.f / 60.f;
   // The windowed loop's figures for the debug view, set before each drawing; headless
   // runs draw nothing and leave them 0.

@@ -201,13 +201,12 @@ TweenPtr To(std::function<glm::vec3()> get, std::function<void(glm::vec3)> set, 
 TweenPtr Scale(Transform& t, float end, float duration) { return Scale(t, glm::vec3(end), duration); }
 TweenPtr Scale(Transform& t, glm::vec3 end, float duration) {
   Transform* tr = &t;
-  return Lerp<glm::vec3>([tr] { return tr->LocalScale(); }, [tr](glm::vec3 v) { tr->SetLocalScale(v); }, end,
-                         duration, tr);
+  return Lerp<glm::vec3>([tr] { return tr->LocalScale(); }, [tr](glm::vec3 v) { tr->SetLocalScale(v); }, end, duration,
+                         tr);
 }
 TweenPtr Move(Transform& t, glm::vec3 end, float duration) {
   Transform* tr = &t;
-  return Lerp<glm::vec3>([tr] { return tr->Position(); }, [tr](glm::vec3 v) { tr->SetPosition(v); }, end, duration,
-                         tr);
+  return Lerp<glm::vec3>([tr] { return tr->Position(); }, [tr](glm::vec3 v) { tr->SetPosition(v); }, end, duration, tr);
 }
 TweenPtr LocalMove(Transform& t, glm::vec3 end, float duration) {
   Transform* tr = &t;

@@ -42,8 +42,7 @@ void InputState::HandleSdlEvent(const SDL_Event& event) {
       // SDL mirrors touches as mouse clicks; the touch events already count them.
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return;
       InjectPointer(event.type == SDL_MOUSEBUTTONDOWN,
-                    {static_cast<float>(event.button.x), static_cast<float>(event.button.y)},
-                    PointerSource::Mouse);
+                    {static_cast<float>(event.button.x), static_cast<float>(event.button.y)}, PointerSource::Mouse);
       return;
     case SDL_MOUSEMOTION:
       if (event.motion.which == SDL_TOUCH_MOUSEID) return;
@@ -97,9 +96,7 @@ void InputState::HandleSdlEvent(const SDL_Event& event) {
       // does not flicker between the two.
       SetGamepadRun(_padSouth, event.caxis.value > (_padTrigger ? TriggerLetGo : TriggerPressed));
       return;
-    case SDL_QUIT:
-      InjectWindowEvent(WindowEvent::CloseRequested);
-      return;
+    case SDL_QUIT: InjectWindowEvent(WindowEvent::CloseRequested); return;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST: InjectWindowEvent(WindowEvent::FocusLost); return;

@@ -39,10 +39,10 @@ inline constexpr std::size_t KeyCount = static_cast<std::size_t>(Key::Count);
 // Everything game code can read of one frame's input: what a recording keeps and a
 // playback puts back. Window happenings are not part of it.
 struct TickInput {
-  PressState pointer;                       // any source, after the run key and toggle
-  PressState screen;                        // mouse or first touch
+  PressState pointer;  // any source, after the run key and toggle
+  PressState screen;   // mouse or first touch
   PointerSource pressedBy = PointerSource::None;
-  glm::vec2 position{0.0f, 0.0f};           // window pixels
+  glm::vec2 position{0.0f, 0.0f};  // window pixels
   std::bitset<KeyCount> keysDown;
   std::bitset<KeyCount> keysHeld;
   std::bitset<KeyCount> keysUp;
@@ -120,19 +120,19 @@ class InputState {
   void ReleaseEverything();
   void SetPaused(bool focused, bool minimized);
 
-  PressState _pointer;                 // aggregate of mouse, touch and Space
-  PressState _screen;                  // aggregate of mouse and touch
+  PressState _pointer;  // aggregate of mouse, touch and Space
+  PressState _screen;   // aggregate of mouse and touch
   bool _mouseHeld = false;
   bool _touchHeld = false;
   bool _spaceHeld = false;
-  bool _padSouth = false;              // a controller's south button
-  bool _padTrigger = false;            // a controller's right trigger, past its press point
-  std::int64_t _trackedFinger = -1;    // SDL finger id of the first touch, -1 when none
+  bool _padSouth = false;            // a controller's south button
+  bool _padTrigger = false;          // a controller's right trigger, past its press point
+  std::int64_t _trackedFinger = -1;  // SDL finger id of the first touch, -1 when none
   PointerSource _pressedBy = PointerSource::None;
   glm::vec2 _pointerPosition{0.0f, 0.0f};  // window pixels
   Key _runKey = Key::Space;
   bool _toggleToRun = false;
-  bool _toggleHeld = false;            // with the toggle on: the crowd's pointer is down
+  bool _toggleHeld = false;  // with the toggle on: the crowd's pointer is down
 
   std::bitset<KeyCount> _keysDown;
   std::bitset<KeyCount> _keysHeld;
@@ -144,7 +144,7 @@ class InputState {
   bool _pauseEnded = false;
   bool _quitRequested = false;
   bool _resized = false;
-  glm::ivec2 _windowSize{540, 960};    // window pixels
+  glm::ivec2 _windowSize{540, 960};  // window pixels
 };
 
 }  // namespace engine

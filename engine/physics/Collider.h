@@ -57,10 +57,10 @@ class Collider : public Component {
   void Reattach();
 
   bool _isTrigger = false;
-  glm::vec3 _center{0.0f};            // object space
-  PhysicsSystem* _system = nullptr;   // set while registered
+  glm::vec3 _center{0.0f};           // object space
+  PhysicsSystem* _system = nullptr;  // set while registered
   ColliderId _id;
-  uint64_t _syncedVersion = ~0ull;    // transform version last copied to the world
+  uint64_t _syncedVersion = ~0ull;  // transform version last copied to the world
   glm::vec3 _syncedScale{1.0f};
   int _syncedLayer = -1;
 };

@@ -79,8 +79,8 @@ void Joint::Release() {
 
 void CharacterJoint::Reflect(FieldVisitor& v) {
   Joint::Reflect(v);
-  v("axis", _axis)("swingAxis", _swingAxis)("swingLimit1", _swingLimit1)("swingLimit2", _swingLimit2)(
-      "twistLimit", _twistLimit);
+  v("axis", _axis)("swingAxis", _swingAxis)("swingLimit1", _swingLimit1)("swingLimit2", _swingLimit2)("twistLimit",
+                                                                                                      _twistLimit);
 }
 
 void CharacterJoint::SetAxes(const glm::vec3& twistAxis, const glm::vec3& swingAxis) {

@@ -90,8 +90,8 @@ class HingeJoint final : public Joint {
  private:
   glm::vec3 _axis{1.0f, 0.0f, 0.0f};  // object space
   bool _useLimits = true;
-  float _min = -90.0f;                // degrees
-  float _max = 0.0f;                  // degrees
+  float _min = -90.0f;  // degrees
+  float _max = 0.0f;    // degrees
 };
 
 }  // namespace engine

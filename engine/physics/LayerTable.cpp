@@ -83,4 +83,4 @@ bool LayerTable::LoadJson(const nlohmann::json& data, std::string* error) {
   return true;
 }
 
-} // namespace engine
+}  // namespace engine

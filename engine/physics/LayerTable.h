@@ -35,12 +35,12 @@ class LayerTable {
   LayerTable();  // every pair interacting
 
   static bool IsValid(int layer) { return layer >= 0 && layer < kCount; }
-  static int IndexOf(std::string_view name);   // -1 when no layer has that name
-  static const std::string& NameOf(int layer); // "" for an unnamed or invalid layer
+  static int IndexOf(std::string_view name);    // -1 when no layer has that name
+  static const std::string& NameOf(int layer);  // "" for an unnamed or invalid layer
 
   bool Interact(int a, int b) const;
   void SetInteract(int a, int b, bool interact);  // symmetric
-  uint32_t Mask(int layer) const;  // bit i set when `layer` interacts with layer i
+  uint32_t Mask(int layer) const;                 // bit i set when `layer` interacts with layer i
 
   // Reads the content form above onto a table where every pair interacts (a later
   // load does not keep an earlier one's ignores). On a malformed document nothing
@@ -51,4 +51,4 @@ class LayerTable {
   std::array<uint32_t, kCount> _masks;  // all bits set: everything interacts
 };
 
-} // namespace engine
+}  // namespace engine

@@ -35,8 +35,6 @@ glm::vec3 Gravity() { return Current().World().Gravity(); }
 void SetGravity(const glm::vec3& gravity) { Current().World().SetGravity(gravity); }
 
 bool GetIgnoreLayerCollision(int a, int b) { return !Current().World().Layers().Interact(a, b); }
-void IgnoreLayerCollision(int a, int b, bool ignore) {
-  Current().World().SetLayerCollision(a, b, !ignore);
-}
+void IgnoreLayerCollision(int a, int b, bool ignore) { Current().World().SetLayerCollision(a, b, !ignore); }
 
 }  // namespace engine::Physics

@@ -30,14 +30,12 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // `layerMask` (by default every layer but "Ignore Raycast"). Trigger colliders count
 // when `triggers` says so, or by the global setting. Colliders that contain the origin
 // are not hit; a zero direction hits nothing.
-std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
-                                  float maxDistance = kInfinity,
+std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance = kInfinity,
                                   uint32_t layerMask = PhysicsLayer::DefaultRaycastMask,
                                   QueryTriggers triggers = QueryTriggers::UseGlobal);
 // The same, filling `hit`; false (and `hit` untouched) when nothing is hit.
-bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
-             float maxDistance = kInfinity, uint32_t layerMask = PhysicsLayer::DefaultRaycastMask,
-             QueryTriggers triggers = QueryTriggers::UseGlobal);
+bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance = kInfinity,
+             uint32_t layerMask = PhysicsLayer::DefaultRaycastMask, QueryTriggers triggers = QueryTriggers::UseGlobal);
 
 // Whether ray casts meet trigger colliders unless they say otherwise (content's
 // "queriesHitTriggers"; true until set).

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/ContentError.h"
 #include "engine/core/Engine.h"
@@ -158,18 +158,14 @@ Rigidbody* PhysicsSystem::FindRigidbody(BodyId id) const {
   return it == _bodyById.end() ? nullptr : it->second;
 }
 
-void PhysicsSystem::Register(Collider& collider) {
-  _colliderById[collider._id.Key()] = &collider;
-}
+void PhysicsSystem::Register(Collider& collider) { _colliderById[collider._id.Key()] = &collider; }
 
 void PhysicsSystem::Unregister(Collider& collider) {
   auto it = _colliderById.find(collider._id.Key());
   if (it != _colliderById.end() && it->second == &collider) _colliderById.erase(it);
 }
 
-void PhysicsSystem::Register(Rigidbody& body) {
-  _bodyById[body._id.Key()] = &body;
-}
+void PhysicsSystem::Register(Rigidbody& body) { _bodyById[body._id.Key()] = &body; }
 
 void PhysicsSystem::Unregister(Rigidbody& body) {
   auto it = _bodyById.find(body._id.Key());

@@ -76,9 +76,9 @@ class PhysicsSystem final : public Subsystem {
   std::unordered_map<uint64_t, Rigidbody*> _bodyById;     // BodyId::Key()
   // Scratch of SyncFromWorld.
   struct DynamicEntry {
-    int depth;            // ancestors of the body's object
+    int depth;  // ancestors of the body's object
     Rigidbody* body;
-    const Pose* moved;    // the step's new pose, or none when it did not move
+    const Pose* moved;  // the step's new pose, or none when it did not move
   };
   std::unordered_map<uint64_t, const Pose*> _moved;
   std::vector<DynamicEntry> _dynamic;

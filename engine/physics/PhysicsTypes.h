@@ -59,46 +59,46 @@ struct ShapeDef {
 
 struct ColliderDef {
   ShapeDef shape{};
-  bool isTrigger = false;   // a trigger reports overlaps and never pushes anything
+  bool isTrigger = false;  // a trigger reports overlaps and never pushes anything
   bool enabled = true;
-  int layer = 0;            // 0..31, see LayerTable
-  uint64_t userValue = 0;   // opaque to physics; lets the caller find its component
-  BodyId body{};            // null: the collider stands alone (static, or moved by pose)
-  Pose pose{};              // world pose when alone, pose relative to `body` when attached
+  int layer = 0;           // 0..31, see LayerTable
+  uint64_t userValue = 0;  // opaque to physics; lets the caller find its component
+  BodyId body{};           // null: the collider stands alone (static, or moved by pose)
+  Pose pose{};             // world pose when alone, pose relative to `body` when attached
 };
 
 struct BodyDef {
-  Pose pose{};                  // world pose of the body's origin (not its centre of mass)
-  float mass = 1.0f;            // kg, > 0
-  bool isKinematic = false;     // kinematic bodies move only by SetBodyPose
+  Pose pose{};               // world pose of the body's origin (not its centre of mass)
+  float mass = 1.0f;         // kg, > 0
+  bool isKinematic = false;  // kinematic bodies move only by SetBodyPose
   bool useGravity = true;
-  float linearDamping = 0.0f;   // fraction of velocity lost per second
-  float angularDamping = 0.05f; // a little, so limbs settle instead of spinning on
-  uint64_t userValue = 0;       // opaque to physics; handed back in MovedBody
+  float linearDamping = 0.0f;    // fraction of velocity lost per second
+  float angularDamping = 0.05f;  // a little, so limbs settle instead of spinning on
+  uint64_t userValue = 0;        // opaque to physics; handed back in MovedBody
 };
 
 // A ball joint with a cone limit, for shoulders, hips and necks. Twist turns about
 // `twistAxis`; swing 2 about `swingAxis`; swing 1 about their cross product.
 struct ConeTwistJointDef {
   BodyId bodyA{};
-  BodyId bodyB{};                      // null: the joint holds A to the world
-  glm::vec3 anchor{0.0f};              // in A's frame (relative to A's origin)
+  BodyId bodyB{};                         // null: the joint holds A to the world
+  glm::vec3 anchor{0.0f};                 // in A's frame (relative to A's origin)
   glm::vec3 twistAxis{1.0f, 0.0f, 0.0f};  // in A's frame
   glm::vec3 swingAxis{0.0f, 1.0f, 0.0f};  // in A's frame; made perpendicular to the twist
-  float swingSpan1 = 0.5f;             // radians either side
-  float swingSpan2 = 0.5f;             // radians either side
-  float twistSpan = 0.35f;             // radians either side
+  float swingSpan1 = 0.5f;                // radians either side
+  float swingSpan2 = 0.5f;                // radians either side
+  float twistSpan = 0.35f;                // radians either side
 };
 
 // A one-axis joint, for elbows and knees.
 struct HingeJointDef {
   BodyId bodyA{};
-  BodyId bodyB{};                      // null: the joint holds A to the world
-  glm::vec3 anchor{0.0f};              // in A's frame
-  glm::vec3 axis{1.0f, 0.0f, 0.0f};    // in A's frame
+  BodyId bodyB{};                    // null: the joint holds A to the world
+  glm::vec3 anchor{0.0f};            // in A's frame
+  glm::vec3 axis{1.0f, 0.0f, 0.0f};  // in A's frame
   bool useLimits = true;
-  float lowerLimit = -0.5f;            // radians, relative to the pose at creation
-  float upperLimit = 0.5f;             // radians
+  float lowerLimit = -0.5f;  // radians, relative to the pose at creation
+  float upperLimit = 0.5f;   // radians
 };
 
 enum class TriggerEventType { Enter, Exit };
@@ -132,4 +132,4 @@ struct MovedBody {
   Pose pose;
 };
 
-} // namespace engine
+}  // namespace engine

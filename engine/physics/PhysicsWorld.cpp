@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include <btBulletDynamicsCommon.h>
-#include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/physics/SlotMap.h"
 
@@ -18,9 +18,9 @@ namespace {
 constexpr int kOwnerCollider = 1;
 constexpr int kOwnerBody = 2;
 
-constexpr float kFriction = 0.6f;      // every surface; Bullet multiplies the two sides
-constexpr float kMinExtent = 0.001f;   // metres; smaller shapes are authoring errors
-constexpr float kFarRay = 100000.0f;   // metres; what an endless ray is cut to
+constexpr float kFriction = 0.6f;     // every surface; Bullet multiplies the two sides
+constexpr float kMinExtent = 0.001f;  // metres; smaller shapes are authoring errors
+constexpr float kFarRay = 100000.0f;  // metres; what an endless ray is cut to
 // A body without solid colliders still needs some rotational inertia: that of a solid
 // ball of radius 0.5 m, per kilogram.
 constexpr float kFallbackInertia = 0.4f * 0.25f;
@@ -49,22 +49,18 @@ ShapeDef Sanitized(ShapeDef s) {
       s.radius = Clamped(s.radius, "radius");
       s.height = std::max(Clamped(s.height, "height"), 2.0f * s.radius);
       break;
-    case ShapeType::Sphere:
-      s.radius = Clamped(s.radius, "radius");
-      break;
+    case ShapeType::Sphere: s.radius = Clamped(s.radius, "radius"); break;
   }
   return s;
 }
 
 std::unique_ptr<btCollisionShape> MakeShape(const ShapeDef& s) {
   switch (s.type) {
-    case ShapeType::Box:
-      return std::make_unique<btBoxShape>(ToBt(s.size * 0.5f));
+    case ShapeType::Box: return std::make_unique<btBoxShape>(ToBt(s.size * 0.5f));
     case ShapeType::Capsule:
       // Bullet's height is the cylinder between the caps.
       return std::make_unique<btCapsuleShape>(s.radius, s.height - 2.0f * s.radius);
-    case ShapeType::Sphere:
-      return std::make_unique<btSphereShape>(s.radius);
+    case ShapeType::Sphere: return std::make_unique<btSphereShape>(s.radius);
   }
   return nullptr;
 }
@@ -73,7 +69,8 @@ float Volume(const ShapeDef& s) {
   constexpr float pi = std::numbers::pi_v<float>;
   switch (s.type) {
     case ShapeType::Box: return s.size.x * s.size.y * s.size.z;
-    case ShapeType::Capsule: return pi * s.radius * s.radius * (s.height - 2.0f * s.radius) + 4.0f / 3.0f * pi * std::pow(s.radius, 3.0f);
+    case ShapeType::Capsule:
+      return pi * s.radius * s.radius * (s.height - 2.0f * s.radius) + 4.0f / 3.0f * pi * std::pow(s.radius, 3.0f);
     case ShapeType::Sphere: return 4.0f / 3.0f * pi * std::pow(s.radius, 3.0f);
   }
   return 0.0f;
@@ -153,8 +150,9 @@ class SweptWorld final : public btDiscreteDynamicsWorld {
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-      const btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                                  : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+      const btVector3 normal = normalInWorldSpace
+                                   ? r.m_hitNormalLocal
+                                   : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
       // A surface the body is leaving (or sliding along) does not stop it.
       if (normal.dot(motion) >= 0.0f) return m_closestHitFraction;
       return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
@@ -371,7 +369,8 @@ struct PhysicsWorld::Impl {
     btVector3 diagonal(inertia[0][0], inertia[1][1], inertia[2][2]);
     if (totalVolume <= 0.0f) diagonal = btVector3(1, 1, 1) * (kFallbackInertia * b.mass);
 
-    while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
+    while (b.compound->getNumChildShapes() > 0)
+      b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
     b.children.clear();
     int group = 0;
     int mask = 0;
@@ -389,7 +388,8 @@ struct PhysicsWorld::Impl {
     b.compound->recalculateLocalAabb();
     rigid.setCollisionShape(b.children.empty() ? static_cast<btCollisionShape*>(&b.empty) : b.compound.get());
 
-    const int flags = rigid.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    const int flags =
+        rigid.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (b.kinematic) {
       rigid.setMassProps(0.0f, btVector3(0, 0, 0));
       rigid.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -564,8 +564,8 @@ struct PhysicsWorld::Impl {
       // shapes that touch or overlap, so a pair ends the step they part.
       if (point.getDistance() > 0.0f) return 0;
       const bool selfFirst = w0->getCollisionObject() == trigger.object.get();
-      const ColliderRec* other = impl.ColliderOf(selfFirst ? w1->getCollisionObject() : w0->getCollisionObject(),
-                                                 selfFirst ? index1 : index0);
+      const ColliderRec* other =
+          impl.ColliderOf(selfFirst ? w1->getCollisionObject() : w0->getCollisionObject(), selfFirst ? index1 : index0);
       if (!other || other == &trigger || !impl.layers.Interact(trigger.layer, other->layer)) return 0;
       if (!trigger.body.IsNull() && trigger.body == other->body) return 0;  // parts of one body
       TriggerPair pair;
@@ -587,21 +587,22 @@ struct PhysicsWorld::Impl {
     const ColliderRec* hit = nullptr;
     btVector3 normal{0, 0, 0};
 
-    RaycastCallback(const Impl& i, uint32_t mask, bool triggers)
-        : impl(i), layerMask(mask), hitTriggers(triggers) {}
+    RaycastCallback(const Impl& i, uint32_t mask, bool triggers) : impl(i), layerMask(mask), hitTriggers(triggers) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
       return (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & layerMask) != 0;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-      const ColliderRec* c = impl.ColliderOf(r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+      const ColliderRec* c =
+          impl.ColliderOf(r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
       // Refusing a hit keeps the closest fraction, so the ray goes on looking behind it.
       if (!c || !((layerMask >> c->layer) & 1u) || (c->isTrigger && !hitTriggers)) return m_closestHitFraction;
       hit = c;
       m_closestHitFraction = r.m_hitFraction;
       m_collisionObject = r.m_collisionObject;
-      normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+      normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                  : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
       return r.m_hitFraction;
     }
   };
@@ -1078,17 +1079,16 @@ bool PhysicsWorld::IsAlive(JointId id) const { return _impl->Get(id) != nullptr;
 
 // ---- queries ----
 
-std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
-                                                float maxDistance, uint32_t layerMask,
-                                                QueryTriggers triggers) const {
+std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                                uint32_t layerMask, QueryTriggers triggers) const {
   const float length = glm::length(direction);
   if (!(length > 1e-12f) || !std::isfinite(length) || !(maxDistance > 0.0f)) return std::nullopt;
   const float distance = std::min(maxDistance, kFarRay);
   const glm::vec3 unit = direction / length;
   const btVector3 from = ToBt(origin);
   const btVector3 to = ToBt(origin + unit * distance);
-  const bool hitTriggers = triggers == QueryTriggers::UseGlobal ? _impl->queriesHitTriggers
-                                                                : triggers == QueryTriggers::Collide;
+  const bool hitTriggers =
+      triggers == QueryTriggers::UseGlobal ? _impl->queriesHitTriggers : triggers == QueryTriggers::Collide;
   Impl::RaycastCallback callback(*_impl, layerMask, hitTriggers);
   _impl->world.rayTest(from, to, callback);
   if (!callback.hit) return std::nullopt;
@@ -1108,4 +1108,4 @@ size_t PhysicsWorld::BodyCount() const { return _impl->bodies.Count(); }
 size_t PhysicsWorld::ColliderCount() const { return _impl->colliders.Count(); }
 size_t PhysicsWorld::JointCount() const { return _impl->joints.Count(); }
 
-} // namespace engine
+}  // namespace engine

@@ -81,7 +81,7 @@ class PhysicsWorld {
   void AddImpulse(BodyId body, const glm::vec3& impulse);  // N*s at the centre of mass
   glm::vec3 LinearVelocity(BodyId body) const;             // m/s of the centre of mass
   void SetLinearVelocity(BodyId body, const glm::vec3& velocity);
-  glm::vec3 AngularVelocity(BodyId body) const;            // rad/s, world axes
+  glm::vec3 AngularVelocity(BodyId body) const;  // rad/s, world axes
   void SetAngularVelocity(BodyId body, const glm::vec3& velocity);
   bool IsSleeping(BodyId body) const;
   void WakeUp(BodyId body);
@@ -127,8 +127,7 @@ class PhysicsWorld {
   // The nearest collider along the ray within maxDistance (metres) whose layer is in
   // `layerMask`. Colliders that contain the origin are not hit. The direction need not
   // be unit length; a zero one hits nothing.
-  std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
-                                    float maxDistance,
+  std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                     uint32_t layerMask = PhysicsLayer::DefaultRaycastMask,
                                     QueryTriggers triggers = QueryTriggers::UseGlobal) const;
   // What QueryTriggers::UseGlobal means; true by default.
@@ -144,4 +143,4 @@ class PhysicsWorld {
   std::unique_ptr<Impl> _impl;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -58,14 +58,14 @@ class Rigidbody final : public Component {
   // Copies the body's pose to the transform.
   void WriteBack(const Pose& pose);
 
-  float _mass = 1.0f;          // kg
+  float _mass = 1.0f;  // kg
   bool _isKinematic = false;
   bool _useGravity = true;
-  float _drag = 0.0f;          // fraction of linear velocity lost per second
-  float _angularDrag = 0.05f;  // fraction of angular velocity lost per second
+  float _drag = 0.0f;                // fraction of linear velocity lost per second
+  float _angularDrag = 0.05f;        // fraction of angular velocity lost per second
   PhysicsSystem* _system = nullptr;  // set while registered
   BodyId _id;
-  uint64_t _syncedVersion = ~0ull;   // transform version last exchanged with the body
+  uint64_t _syncedVersion = ~0ull;  // transform version last exchanged with the body
 };
 
 }  // namespace engine

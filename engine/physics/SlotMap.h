@@ -72,4 +72,4 @@ class SlotMap {
   size_t _count = 0;
 };
 
-} // namespace engine
+}  // namespace engine

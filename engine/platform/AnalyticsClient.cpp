@@ -9,8 +9,8 @@
 #include <netinet/in.h>
 
 #include <curl/curl.h>
-#include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/platform/AnalyticsQueue.h"
 
@@ -67,9 +67,9 @@ void InitCurlOnce() {
 // What can be said about an endpoint without a connection.
 struct EndpointInfo {
   bool valid = false;
-  bool secure = false;   // https
+  bool secure = false;  // https
   bool loopback = false;
-  std::string origin; // scheme://host[:port], safe to log (no path, query or password)
+  std::string origin;  // scheme://host[:port], safe to log (no path, query or password)
 };
 
 // Loopback by address, never by a prefix of the name ("127.0.0.1.example.com" is not).
@@ -111,9 +111,8 @@ enum class UploadOutcome { Delivered, Retry, Rejected, Aborted };
 
 // One easy handle for the worker's life, so connections are reused between batches.
 class HttpUploader {
-public:
-  HttpUploader(std::string endpoint, bool loopback, std::chrono::milliseconds timeout,
-               const std::atomic<bool>& abort)
+ public:
+  HttpUploader(std::string endpoint, bool loopback, std::chrono::milliseconds timeout, const std::atomic<bool>& abort)
       : _endpoint(std::move(endpoint)), _loopback(loopback), _timeout(timeout), _abort(abort) {
     _curl = curl_easy_init();
     _multi = curl_multi_init();
@@ -140,7 +139,7 @@ public:
     // protocols, and a redirect must not take the events (and the key) anywhere else.
     curl_easy_setopt(_curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(_curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(_curl, CURLOPT_NOSIGNAL, 1L); // we run on a thread of our own
+    curl_easy_setopt(_curl, CURLOPT_NOSIGNAL, 1L);  // we run on a thread of our own
     curl_easy_setopt(_curl, CURLOPT_POST, 1L);
     curl_easy_setopt(_curl, CURLOPT_POSTFIELDS, body.data());
     curl_easy_setopt(_curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
@@ -190,7 +189,7 @@ public:
     return UploadOutcome::Retry;
   }
 
-private:
+ private:
   static constexpr int kStepMs = 10;
   static size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
 
@@ -203,7 +202,7 @@ private:
   curl_slist* _headers = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 AnalyticsClient& AnalyticsClient::Instance() {
   static AnalyticsClient shared;
@@ -212,18 +211,14 @@ AnalyticsClient& AnalyticsClient::Instance() {
 
 AnalyticsClient::AnalyticsClient() : _sessionId(NewSessionId()) {}
 
-AnalyticsClient::AnalyticsClient(const DataFolder& folder, PreferenceStore& preferences,
-                                 AnalyticsSettings settings)
+AnalyticsClient::AnalyticsClient(const DataFolder& folder, PreferenceStore& preferences, AnalyticsSettings settings)
     : AnalyticsClient() {
   Configure(folder, preferences, std::move(settings));
 }
 
-AnalyticsClient::~AnalyticsClient() {
-  Shutdown();
-}
+AnalyticsClient::~AnalyticsClient() { Shutdown(); }
 
-void AnalyticsClient::Configure(const DataFolder& folder, PreferenceStore& preferences,
-                                AnalyticsSettings settings) {
+void AnalyticsClient::Configure(const DataFolder& folder, PreferenceStore& preferences, AnalyticsSettings settings) {
   std::lock_guard lock(_mutex);
   assert(!_configured && !_shutDown && "the analytics client is configured once");
   if (_configured || _shutDown) {
@@ -240,8 +235,8 @@ void AnalyticsClient::Configure(const DataFolder& folder, PreferenceStore& prefe
     preferences.SetString(AnalyticsSettings::kDeviceIdKey, _deviceId);
   }
 
-  _queue = std::make_unique<AnalyticsQueue>(folder.File(_settings.queueFileName),
-                                            _settings.maxQueuedEvents, _settings.maxQueuedBytes);
+  _queue = std::make_unique<AnalyticsQueue>(folder.File(_settings.queueFileName), _settings.maxQueuedEvents,
+                                            _settings.maxQueuedBytes);
   _stats.queued = _queue->Size();
   _stats.dropped = _queue->Dropped();
 
@@ -252,13 +247,13 @@ void AnalyticsClient::Configure(const DataFolder& folder, PreferenceStore& prefe
       spdlog::error("[analytics] the endpoint is not an http(s) URL; events stay on this machine");
     } else if (!endpoint.secure && !endpoint.loopback) {
       // Decided before any connection: the events and the key never cross a network in the clear.
-      spdlog::error("[analytics] refused {}: plain http only reaches this machine (localhost, 127.0.0.1, ::1); "
-                    "use https; events stay on this machine",
-                    endpoint.origin);
+      spdlog::error(
+          "[analytics] refused {}: plain http only reaches this machine (localhost, 127.0.0.1, ::1); "
+          "use https; events stay on this machine",
+          endpoint.origin);
     } else {
       _uploadsEnabled = true;
-      spdlog::info("[analytics] uploads go to {}; {} event(s) waiting", endpoint.origin,
-                   _stats.queued);
+      spdlog::info("[analytics] uploads go to {}; {} event(s) waiting", endpoint.origin, _stats.queued);
     }
   } else {
     spdlog::info("[analytics] no endpoint: events stay on this machine");
@@ -277,9 +272,7 @@ void AnalyticsClient::Initialize(std::string_view apiKey) {
   _wake.notify_all();
 }
 
-void AnalyticsClient::LogEvent(std::string_view name) {
-  LogEvent(name, EventProperties{});
-}
+void AnalyticsClient::LogEvent(std::string_view name) { LogEvent(name, EventProperties{}); }
 
 void AnalyticsClient::SetObserver(Observer observer) {
   std::lock_guard lock(gObserverMutex);
@@ -322,9 +315,7 @@ std::vector<LoggedEvent> AnalyticsClient::LoggedEvents() const {
   return _record;
 }
 
-bool AnalyticsClient::UploadPossibleLocked() const {
-  return _uploadsEnabled && _initialized;
-}
+bool AnalyticsClient::UploadPossibleLocked() const { return _uploadsEnabled && _initialized; }
 
 bool AnalyticsClient::UploadDueLocked(Clock::time_point now) const {
   return UploadPossibleLocked() && _stats.queued > 0 && now >= _nextAttempt;
@@ -332,24 +323,20 @@ bool AnalyticsClient::UploadDueLocked(Clock::time_point now) const {
 
 void AnalyticsClient::RecordFailureLocked() {
   ++_stats.failedAttempts;
-  _backoff = _backoff.count() == 0 ? _settings.retryBackoff
-                                   : std::min(_backoff * 2, _settings.maxRetryBackoff);
+  _backoff = _backoff.count() == 0 ? _settings.retryBackoff : std::min(_backoff * 2, _settings.maxRetryBackoff);
   _nextAttempt = Clock::now() + _backoff;
 }
 
 void AnalyticsClient::Run() {
   std::unique_ptr<HttpUploader> uploader;
   if (_uploadsEnabled) {
-    uploader = std::make_unique<HttpUploader>(_settings.endpoint,
-                                              InspectEndpoint(_settings.endpoint).loopback,
+    uploader = std::make_unique<HttpUploader>(_settings.endpoint, InspectEndpoint(_settings.endpoint).loopback,
                                               _settings.requestTimeout, _stopping);
   }
 
   std::unique_lock lock(_mutex);
   while (true) {
-    auto ready = [&] {
-      return _stopping.load() || !_incoming.empty() || UploadDueLocked(Clock::now());
-    };
+    auto ready = [&] { return _stopping.load() || !_incoming.empty() || UploadDueLocked(Clock::now()); };
     if (UploadPossibleLocked() && _stats.queued > 0) {
       _wake.wait_until(lock, _nextAttempt, ready);
     } else {
@@ -373,8 +360,7 @@ void AnalyticsClient::Run() {
             {"session_id", _sessionId},
             {"time", event.timeMs},
             // Lets the server drop a copy when a reply was lost and the batch resent.
-            {"insert_id", _deviceId + "-" + std::to_string(_sessionId) + "-" +
-                              std::to_string(event.sequence)},
+            {"insert_id", _deviceId + "-" + std::to_string(_sessionId) + "-" + std::to_string(event.sequence)},
         });
       }
       if (droppedEarly > 0) {
@@ -414,15 +400,13 @@ void AnalyticsClient::Run() {
         break;
       case UploadOutcome::Rejected:
         _stats.rejected += batch.size();
-        spdlog::error("[analytics] the server refused a batch of {} event(s) (HTTP {}); dropped",
-                      batch.size(), status);
+        spdlog::error("[analytics] the server refused a batch of {} event(s) (HTTP {}); dropped", batch.size(), status);
         break;
       case UploadOutcome::Retry:
         RecordFailureLocked();
         spdlog::warn("[analytics] upload failed ({}); retrying in {} ms", error, _backoff.count());
         break;
-      case UploadOutcome::Aborted:
-        break; // shutting down; the batch is still in the queue file
+      case UploadOutcome::Aborted: break;  // shutting down; the batch is still in the queue file
     }
     _stats.queued = _queue->Size();
     _progress.notify_all();
@@ -434,15 +418,14 @@ bool AnalyticsClient::Flush(std::chrono::milliseconds timeout) {
   const std::int64_t target = _nextSequence - 1;
   auto done = [&] {
     bool persisted = _persistedSequence >= target && _incoming.empty();
-    return _shutDown || _stopping.load() ||
-           (persisted && (!UploadPossibleLocked() || _stats.queued == 0));
+    return _shutDown || _stopping.load() || (persisted && (!UploadPossibleLocked() || _stats.queued == 0));
   };
   if (_configured) _progress.wait_for(lock, timeout, done);
   return _configured && _persistedSequence >= target && _incoming.empty() && _stats.queued == 0;
 }
 
 void AnalyticsClient::Shutdown() {
-  std::lock_guard serialized(_shutdownMutex); // two callers must not both join
+  std::lock_guard serialized(_shutdownMutex);  // two callers must not both join
   {
     std::lock_guard lock(_mutex);
     if (_shutDown) return;
@@ -480,4 +463,4 @@ std::string AnalyticsClient::DeviceId() const {
   return _deviceId;
 }
 
-} // namespace engine
+}  // namespace engine

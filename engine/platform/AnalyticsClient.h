@@ -38,10 +38,10 @@ struct LoggedEvent {
 
 struct AnalyticsSettings {
   static constexpr std::string_view kDefaultApiKey = "0b9e7d21f4a6c83e5d17a90c42b6e8f1";
-  static constexpr std::string_view kDeviceIdKey = "analytics_device_id"; // preference key
+  static constexpr std::string_view kDeviceIdKey = "analytics_device_id";  // preference key
 
-  std::string endpoint;  // https URL (plain http only to this machine); empty: uploads off
-  std::string apiKey = std::string(kDefaultApiKey);     // sent with each batch, never logged
+  std::string endpoint;                              // https URL (plain http only to this machine); empty: uploads off
+  std::string apiKey = std::string(kDefaultApiKey);  // sent with each batch, never logged
   std::string queueFileName = "analytics_queue.jsonl";  // in the data folder
   std::size_t maxQueuedEvents = 1000;                   // past this the oldest are dropped
   std::size_t maxQueuedBytes = 256u << 10;              // so are they past this many bytes of events
@@ -61,22 +61,20 @@ struct AnalyticsStats {
 };
 
 class AnalyticsClient {
-public:
+ public:
   // The shared default client. It records events from the start; the program
   // configures it with the data folder and settings before the first scene.
   static AnalyticsClient& Instance();
 
-  AnalyticsClient(); // unconfigured: events are only remembered until Configure
-  AnalyticsClient(const DataFolder& folder, PreferenceStore& preferences,
-                  AnalyticsSettings settings = {});
-  ~AnalyticsClient(); // Shutdown()
+  AnalyticsClient();  // unconfigured: events are only remembered until Configure
+  AnalyticsClient(const DataFolder& folder, PreferenceStore& preferences, AnalyticsSettings settings = {});
+  ~AnalyticsClient();  // Shutdown()
   AnalyticsClient(const AnalyticsClient&) = delete;
   AnalyticsClient& operator=(const AnalyticsClient&) = delete;
 
   // Opens the queue file, reads or makes the device id (kept in `preferences`), and
   // starts the background thread. Events logged before go to the queue now. Once.
-  void Configure(const DataFolder& folder, PreferenceStore& preferences,
-                 AnalyticsSettings settings = {});
+  void Configure(const DataFolder& folder, PreferenceStore& preferences, AnalyticsSettings settings = {});
 
   // Allows uploads, with this API key; an empty key keeps the configured one.
   void Initialize(std::string_view apiKey = {});
@@ -102,11 +100,11 @@ public:
   AnalyticsStats Stats() const;
   bool IsConfigured() const;
   bool IsInitialized() const;
-  bool UploadsEnabled() const; // an endpoint is configured
+  bool UploadsEnabled() const;  // an endpoint is configured
   std::string DeviceId() const;
   std::int64_t SessionId() const { return _sessionId; }
 
-private:
+ private:
   struct PendingEvent {
     std::string name;
     EventProperties properties;
@@ -121,30 +119,30 @@ private:
 
   mutable std::mutex _mutex;
   std::mutex _shutdownMutex;
-  std::condition_variable _wake;        // the worker: new events, Initialize, Shutdown
-  std::condition_variable _progress;    // Flush: the worker finished a step
-  std::atomic<bool> _stopping{false};   // also read by an upload in flight to abort
+  std::condition_variable _wake;       // the worker: new events, Initialize, Shutdown
+  std::condition_variable _progress;   // Flush: the worker finished a step
+  std::atomic<bool> _stopping{false};  // also read by an upload in flight to abort
   std::thread _worker;
 
   AnalyticsSettings _settings;
-  std::unique_ptr<AnalyticsQueue> _queue;   // the worker's alone once it runs
+  std::unique_ptr<AnalyticsQueue> _queue;  // the worker's alone once it runs
   std::string _deviceId;
-  const std::int64_t _sessionId;            // ms since the epoch at construction, unique per process
+  const std::int64_t _sessionId;  // ms since the epoch at construction, unique per process
   bool _configured = false;
   bool _initialized = false;
   bool _uploadsEnabled = false;
   bool _shutDown = false;
   bool _warnedAfterShutdown = false;
 
-  std::vector<LoggedEvent> _record;         // the run's events, in order
-  std::vector<PendingEvent> _incoming;      // logged, not yet in the queue file
-  std::int64_t _droppedBeforeConfigure = 0; // pending events over the limit before Configure
+  std::vector<LoggedEvent> _record;          // the run's events, in order
+  std::vector<PendingEvent> _incoming;       // logged, not yet in the queue file
+  std::int64_t _droppedBeforeConfigure = 0;  // pending events over the limit before Configure
   std::int64_t _nextSequence = 1;
-  std::int64_t _persistedSequence = 0;      // every event up to this one is in the queue
+  std::int64_t _persistedSequence = 0;  // every event up to this one is in the queue
 
   AnalyticsStats _stats;
-  std::chrono::milliseconds _backoff{0};    // 0 after a success
+  std::chrono::milliseconds _backoff{0};  // 0 after a success
   std::chrono::steady_clock::time_point _nextAttempt{};
 };
 
-} // namespace engine
+}  // namespace engine

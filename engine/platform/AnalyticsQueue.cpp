@@ -23,7 +23,7 @@ bool IsEvent(const nlohmann::json& line) {
   return line.is_object() && type != line.end() && type->is_string();
 }
 
-} // namespace
+}  // namespace
 
 AnalyticsQueue::AnalyticsQueue(fs::path file, std::size_t maxEvents, std::size_t maxBytes)
     : _file(std::move(file)), _maxEvents(maxEvents), _maxBytes(maxBytes) {
@@ -71,8 +71,7 @@ void AnalyticsQueue::Load() {
   }
   _fileInSync = headerSeen && damaged == 0;
   if (damaged > 0) {
-    spdlog::warn("[analytics] {} unreadable line(s) in the queue {} were dropped", damaged,
-                 _file.filename().string());
+    spdlog::warn("[analytics] {} unreadable line(s) in the queue {} were dropped", damaged, _file.filename().string());
     _dropped += damaged;
   }
   DropPastLimit();
@@ -151,4 +150,4 @@ void AnalyticsQueue::PopFront(std::size_t count) {
   Rewrite();
 }
 
-} // namespace engine
+}  // namespace engine

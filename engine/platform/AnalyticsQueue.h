@@ -18,7 +18,7 @@ namespace engine {
 struct WriteResult;
 
 class AnalyticsQueue {
-public:
+ public:
   // Reads what an earlier run left. Unreadable lines (a torn last line after a crash)
   // are logged and counted as dropped.
   AnalyticsQueue(std::filesystem::path file, std::size_t maxEvents, std::size_t maxBytes = kDefaultMaxBytes);
@@ -39,7 +39,7 @@ public:
   std::size_t Bytes() const { return _bytes; }  // of the event lines, newlines included
   const std::filesystem::path& File() const { return _file; }
 
-private:
+ private:
   void Load();
   void Rewrite();
   void DropPastLimit();
@@ -47,14 +47,14 @@ private:
   void NoteWrite(const WriteResult& written);  // logs a failure once until a success
 
   std::filesystem::path _file;
-  std::size_t _maxEvents = 1000;         // at least 1
+  std::size_t _maxEvents = 1000;  // at least 1
   std::size_t _maxBytes = kDefaultMaxBytes;
-  std::deque<nlohmann::json> _events;    // oldest first
-  std::deque<std::size_t> _sizes;        // bytes of each event's line, in step with _events
-  std::size_t _bytes = 0;                // their sum
-  std::int64_t _dropped = 0;             // events lost to the limit or to damage, ever
-  bool _fileInSync = false;              // false: the next change rewrites the whole file
-  bool _writeFailing = false;            // the last write failed (logged once)
+  std::deque<nlohmann::json> _events;  // oldest first
+  std::deque<std::size_t> _sizes;      // bytes of each event's line, in step with _events
+  std::size_t _bytes = 0;              // their sum
+  std::int64_t _dropped = 0;           // events lost to the limit or to damage, ever
+  bool _fileInSync = false;            // false: the next change rewrites the whole file
+  bool _writeFailing = false;          // the last write failed (logged once)
 };
 
-} // namespace engine
+}  // namespace engine

@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cerrno>
 #include <cstring>
 #include <system_error>
 
@@ -47,7 +47,7 @@ std::string SyncFolder(const fs::path& folder) {
 
 fs::path FolderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
 
-} // namespace
+}  // namespace
 
 WriteResult WriteFileAtomically(const fs::path& file, std::string_view contents) {
   if (file.empty() || !file.has_filename()) return {"refused to write a file without a name"};
@@ -166,4 +166,4 @@ fs::path MoveAside(const fs::path& file, std::string_view suffix, std::string* e
   return {};
 }
 
-} // namespace engine
+}  // namespace engine

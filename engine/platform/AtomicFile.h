@@ -33,10 +33,10 @@ WriteResult AppendToFile(const std::filesystem::path& file, std::string_view con
 
 enum class ReadStatus {
   Ok,
-  Missing,    // nothing at that path
-  NotAFile,   // a folder, a named pipe, a device... (never opened for a blocking read)
-  TooLarge,   // larger than the caller's limit
-  Failed,     // exists but cannot be read (permissions, I/O error)
+  Missing,   // nothing at that path
+  NotAFile,  // a folder, a named pipe, a device... (never opened for a blocking read)
+  TooLarge,  // larger than the caller's limit
+  Failed,    // exists but cannot be read (permissions, I/O error)
 };
 
 struct FileRead {
@@ -59,4 +59,4 @@ FileRead ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes =
 std::filesystem::path MoveAside(const std::filesystem::path& file, std::string_view suffix,
                                 std::string* error = nullptr);
 
-} // namespace engine
+}  // namespace engine

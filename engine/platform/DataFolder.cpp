@@ -23,10 +23,9 @@ fs::path Normal(const fs::path& path) {
   return normal;
 }
 
-} // namespace
+}  // namespace
 
-fs::path DataFolder::Resolve(const fs::path& overridePath, const char* xdgDataHome,
-                             const char* home) {
+fs::path DataFolder::Resolve(const fs::path& overridePath, const char* xdgDataHome, const char* home) {
   if (!overridePath.empty()) {
     std::error_code error;
     fs::path absolute = fs::absolute(overridePath, error);
@@ -53,14 +52,14 @@ std::string HomeFromPasswordDatabase() {
   std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
   passwd entry{};
   passwd* result = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 &&
-      result != nullptr && result->pw_dir != nullptr) {
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result != nullptr &&
+      result->pw_dir != nullptr) {
     return result->pw_dir;
   }
   return {};
 }
 
-} // namespace
+}  // namespace
 
 std::string DataFolder::Home() {
   const char* home = std::getenv("HOME");
@@ -106,4 +105,4 @@ fs::path DataFolder::File(std::string_view relativeName) const {
   return _path / fs::path(relativeName);
 }
 
-} // namespace engine
+}  // namespace engine

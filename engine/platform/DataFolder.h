@@ -9,15 +9,15 @@
 namespace engine {
 
 class DataFolder {
-public:
+ public:
   static constexpr std::string_view kFolderName = "stoplight-stampede";
 
   // Where the folder is, without touching the disk: the override when given (made
   // absolute against the working directory), else $XDG_DATA_HOME/stoplight-stampede,
   // else $HOME/.local/share/stoplight-stampede. A relative or empty XDG_DATA_HOME is
   // ignored, as the XDG base directory rules require. Empty when no home is known.
-  static std::filesystem::path Resolve(const std::filesystem::path& overridePath,
-                                       const char* xdgDataHome, const char* home);
+  static std::filesystem::path Resolve(const std::filesystem::path& overridePath, const char* xdgDataHome,
+                                       const char* home);
   // The same, reading XDG_DATA_HOME and HOME (or the password database) from the process.
   static std::filesystem::path Resolve(const std::filesystem::path& overridePath = {});
 
@@ -45,10 +45,10 @@ public:
   // Whether a name can be used with File().
   static bool IsSafeRelativeName(std::string_view relativeName);
 
-private:
+ private:
   explicit DataFolder(std::filesystem::path path) : _path(std::move(path)) {}
 
-  std::filesystem::path _path; // absolute; exists once opened
+  std::filesystem::path _path;  // absolute; exists once opened
 };
 
-} // namespace engine
+}  // namespace engine

@@ -14,7 +14,7 @@ double SteadySeconds() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-} // namespace
+}  // namespace
 
 const char* HapticKindName(HapticKind kind) {
   switch (kind) {
@@ -46,12 +46,8 @@ void Haptics::Play(HapticKind kind) {
   if (_rumble) _rumble(pulse);
 }
 
-void Haptics::SetFrameSource(std::function<std::int64_t()> frameSource) {
-  _frameSource = std::move(frameSource);
-}
+void Haptics::SetFrameSource(std::function<std::int64_t()> frameSource) { _frameSource = std::move(frameSource); }
 
-RecordingHapticsBackend* Haptics::Recorder() {
-  return dynamic_cast<RecordingHapticsBackend*>(_backend.get());
-}
+RecordingHapticsBackend* Haptics::Recorder() { return dynamic_cast<RecordingHapticsBackend*>(_backend.get()); }
 
-} // namespace engine
+}  // namespace engine

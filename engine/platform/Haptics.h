@@ -10,18 +10,18 @@ namespace engine {
 
 enum class HapticKind { Selection, HeavyImpact };
 
-const char* HapticKindName(HapticKind kind); // "selection", "heavy_impact"
+const char* HapticKindName(HapticKind kind);  // "selection", "heavy_impact"
 
 // One pulse as handed to a backend.
 struct HapticPulse {
   HapticKind kind = HapticKind::Selection;
-  std::int64_t frame = -1; // from the frame source; -1 when none is set
-  double seconds = 0.0;    // steady-clock time since the Haptics object was made
+  std::int64_t frame = -1;  // from the frame source; -1 when none is set
+  double seconds = 0.0;     // steady-clock time since the Haptics object was made
 };
 
 // Plays pulses on a device. No fallback to a plain vibration motor.
 class HapticsBackend {
-public:
+ public:
   virtual ~HapticsBackend() = default;
   virtual void Play(const HapticPulse& pulse) = 0;
 };
@@ -29,11 +29,11 @@ public:
 class RecordingHapticsBackend;
 
 class Haptics {
-public:
+ public:
   // The process-wide haptics the game drives (desktop: a recording backend).
   static Haptics& Shared();
 
-  Haptics(); // with a RecordingHapticsBackend
+  Haptics();  // with a RecordingHapticsBackend
   explicit Haptics(std::unique_ptr<HapticsBackend> backend);
 
   // A pulse of the given kind, or nothing at all while haptics are switched off.
@@ -56,12 +56,12 @@ public:
   // The recording backend when that is the one in use, else null.
   RecordingHapticsBackend* Recorder();
 
-private:
-  std::unique_ptr<HapticsBackend> _backend;       // never null
-  std::function<std::int64_t()> _frameSource;     // empty: frame -1
-  std::function<void(const HapticPulse&)> _rumble; // empty: no controller
+ private:
+  std::unique_ptr<HapticsBackend> _backend;         // never null
+  std::function<std::int64_t()> _frameSource;       // empty: frame -1
+  std::function<void(const HapticPulse&)> _rumble;  // empty: no controller
   bool _enabled = true;
-  double _startSeconds = 0.0;                     // steady clock at construction
+  double _startSeconds = 0.0;  // steady clock at construction
 };
 
-} // namespace engine
+}  // namespace engine

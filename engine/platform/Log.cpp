@@ -58,4 +58,4 @@ std::filesystem::path Log::StateFolder() {
   return StateFolder(std::getenv("XDG_STATE_HOME"), DataFolder::Home().c_str());
 }
 
-} // namespace engine
+}  // namespace engine

@@ -10,9 +10,9 @@
 namespace engine {
 
 class Log {
-public:
+ public:
   static constexpr std::size_t kRotateBytes = 1024 * 1024;  // a file is rotated at 1 MB
-  static constexpr std::size_t kKeptFiles = 3;               // the file and two older ones
+  static constexpr std::size_t kKeptFiles = 3;              // the file and two older ones
 
   // Makes the default logger write "[time] [level] message" to standard error, and to
   // `file` when one is given (appended; its folder is made when missing). At
@@ -20,9 +20,8 @@ public:
   // `keptFiles` files in all are kept. Safe to call again: the later call replaces the
   // earlier set-up. Returns false (and still logs to the terminal) when the file
   // cannot be opened.
-  static bool Setup(spdlog::level::level_enum level = spdlog::level::info,
-                    const std::filesystem::path& file = {}, std::size_t rotateBytes = kRotateBytes,
-                    std::size_t keptFiles = kKeptFiles);
+  static bool Setup(spdlog::level::level_enum level = spdlog::level::info, const std::filesystem::path& file = {},
+                    std::size_t rotateBytes = kRotateBytes, std::size_t keptFiles = kKeptFiles);
 
   // The folder of the game's log: $XDG_STATE_HOME/stoplight-stampede when that is an
   // absolute path, else $HOME/.local/state/stoplight-stampede; empty without a home.
@@ -33,4 +32,4 @@ public:
   static constexpr const char* kFileName = "stampede.log";
 };
 
-} // namespace engine
+}  // namespace engine

@@ -68,8 +68,8 @@ int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
       return static_cast<int>(value);
     }
   }
-  spdlog::warn("[platform] preference \"{}\" in {} is not an integer; using {}", key,
-               _file.filename().string(), defaultValue);
+  spdlog::warn("[platform] preference \"{}\" in {} is not an integer; using {}", key, _file.filename().string(),
+               defaultValue);
   return defaultValue;
 }
 
@@ -77,14 +77,11 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
   auto found = _values.find(key);
   if (found == _values.end()) return std::string(defaultValue);
   if (found->is_string()) return found->get<std::string>();
-  spdlog::warn("[platform] preference \"{}\" in {} is not text; using the default", key,
-               _file.filename().string());
+  spdlog::warn("[platform] preference \"{}\" in {} is not text; using the default", key, _file.filename().string());
   return std::string(defaultValue);
 }
 
-bool PreferenceStore::HasKey(std::string_view key) const {
-  return _values.contains(key);
-}
+bool PreferenceStore::HasKey(std::string_view key) const { return _values.contains(key); }
 
 bool PreferenceStore::SetInt(std::string_view key, int value) {
   _values[std::string(key)] = value;
@@ -103,4 +100,4 @@ bool PreferenceStore::DeleteKey(std::string_view key) {
   return Save();
 }
 
-} // namespace engine
+}  // namespace engine

@@ -17,14 +17,13 @@
 namespace engine {
 
 class PreferenceStore {
-public:
+ public:
   static constexpr std::string_view kDefaultFileName = "preferences.json";
 
   // Reads the file now. A missing file is an empty store; a damaged one (or a folder,
   // a pipe, a file too large in its place) is logged, moved aside ("<name>.damaged",
   // then ".damaged.1"...) and treated as empty.
-  explicit PreferenceStore(const DataFolder& folder,
-                           std::string_view fileName = kDefaultFileName);
+  explicit PreferenceStore(const DataFolder& folder, std::string_view fileName = kDefaultFileName);
   // A store kept in memory only: nothing is read or written.
   PreferenceStore() = default;
 
@@ -47,14 +46,14 @@ public:
   const std::filesystem::path& File() const { return _file; }  // empty in memory
   bool IsInMemory() const { return _inMemory; }
 
-private:
+ private:
   void Load();
   bool Save() const;
 
-  std::filesystem::path _file;                          // under the data folder
-  nlohmann::json _values = nlohmann::json::object();    // always an object
-  bool _inMemory = true;                                // no file behind it
-  mutable bool _writeFailing = false;                   // the last write failed (logged once)
+  std::filesystem::path _file;                        // under the data folder
+  nlohmann::json _values = nlohmann::json::object();  // always an object
+  bool _inMemory = true;                              // no file behind it
+  mutable bool _writeFailing = false;                 // the last write failed (logged once)
 };
 
-} // namespace engine
+}  // namespace engine

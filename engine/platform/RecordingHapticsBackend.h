@@ -9,14 +9,14 @@
 namespace engine {
 
 class RecordingHapticsBackend final : public HapticsBackend {
-public:
+ public:
   void Play(const HapticPulse& pulse) override { _pulses.push_back(pulse); }
 
   const std::vector<HapticPulse>& Pulses() const { return _pulses; }
   void Clear() { _pulses.clear(); }
 
-private:
-  std::vector<HapticPulse> _pulses; // oldest first
+ private:
+  std::vector<HapticPulse> _pulses;  // oldest first
 };
 
-} // namespace engine
+}  // namespace engine

@@ -13,7 +13,8 @@
 namespace engine {
 
 void Camera::Reflect(FieldVisitor& v) {
-  v("fieldOfView", _fieldOfView)("near", _near)("far", _far)("backgroundColor", _backgroundColor)("priority", _priority);
+  v("fieldOfView", _fieldOfView)("near", _near)("far", _far)("backgroundColor", _backgroundColor)("priority",
+                                                                                                  _priority);
   if (_fieldOfView <= 1.0f || _fieldOfView >= 179.0f) v.Fail("fieldOfView", "expected degrees between 1 and 179");
   if (_near <= 0.0f) v.Fail("near", "expected a distance above 0");
   if (_far <= _near) v.Fail("far", "expected a distance beyond near");

@@ -197,20 +197,32 @@ void Canvas2D::DrawRect(const UiRect& rect, const UiStyle& style) {
     Vertex corners[4];
     const glm::vec2 signs[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (int i = 0; i < 4; ++i) {
-      corners[i] = {at + signs[i] * grown, signs[i] * grown, {0.5f, 0.5f}, style.shadowColor, glm::vec4(0.0f), half,
-                    {radius, 0.0f, style.shadowBlur, ModeShadow}, 1e9f};
+      corners[i] = {at + signs[i] * grown,
+                    signs[i] * grown,
+                    {0.5f, 0.5f},
+                    style.shadowColor,
+                    glm::vec4(0.0f),
+                    half,
+                    {radius, 0.0f, style.shadowBlur, ModeShadow},
+                    1e9f};
     }
     Rotate(corners, pivot + style.shadowOffset, style.rotation);
     AddQuad(_white, corners);
   }
 
   const glm::vec2 signs[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-  const glm::vec2 uvs[4] = {{style.uv.x, style.uv.y}, {style.uv.z, style.uv.y}, {style.uv.z, style.uv.w},
-                            {style.uv.x, style.uv.w}};
+  const glm::vec2 uvs[4] = {
+      {style.uv.x, style.uv.y}, {style.uv.z, style.uv.y}, {style.uv.z, style.uv.w}, {style.uv.x, style.uv.w}};
   Vertex corners[4];
   for (int i = 0; i < 4; ++i) {
-    corners[i] = {centre + signs[i] * half, signs[i] * half, uvs[i], style.color, style.borderColor, half,
-                  {radius, std::max(style.borderWidth, 0.0f), 0.0f, ModeShape}, -half.x + 2.0f * half.x * fill};
+    corners[i] = {centre + signs[i] * half,
+                  signs[i] * half,
+                  uvs[i],
+                  style.color,
+                  style.borderColor,
+                  half,
+                  {radius, std::max(style.borderWidth, 0.0f), 0.0f, ModeShape},
+                  -half.x + 2.0f * half.x * fill};
   }
   Rotate(corners, pivot, style.rotation);
   AddQuad(style.texture ? style.texture : _white, corners);
@@ -242,8 +254,14 @@ void Canvas2D::AddGlyphs(const Font::TextLayout& layout, const UiRect& box, cons
     const glm::vec2 uvs[4] = {glyph.uvMin, {glyph.uvMax.x, glyph.uvMin.y}, glyph.uvMax, {glyph.uvMin.x, glyph.uvMax.y}};
     Vertex corners[4];
     for (int i = 0; i < 4; ++i) {
-      corners[i] = {positions[i], glm::vec2(0.0f), uvs[i], color, style.outlineColor, glm::vec2(0.0f),
-                    {outline, 0.0f, 0.0f, ModeText}, 1e9f};
+      corners[i] = {positions[i],
+                    glm::vec2(0.0f),
+                    uvs[i],
+                    color,
+                    style.outlineColor,
+                    glm::vec2(0.0f),
+                    {outline, 0.0f, 0.0f, ModeText},
+                    1e9f};
     }
     Rotate(corners, pivot + offset, style.rotation);
     AddQuad(atlas, corners);

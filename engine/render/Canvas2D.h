@@ -29,33 +29,33 @@ struct UiRect {
 };
 
 struct UiStyle {
-  glm::vec4 color{1.0f};                     // RGBA 0..1; multiplies the texture
-  std::shared_ptr<const Texture> texture;    // none: solid colour
-  glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};      // u0, v0 (top-left), u1, v1 of the texture
-  float cornerRadius = 0.0f;                 // pixels, clamped to half the smaller side
-  float borderWidth = 0.0f;                  // pixels, inside the edge
+  glm::vec4 color{1.0f};                   // RGBA 0..1; multiplies the texture
+  std::shared_ptr<const Texture> texture;  // none: solid colour
+  glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};    // u0, v0 (top-left), u1, v1 of the texture
+  float cornerRadius = 0.0f;               // pixels, clamped to half the smaller side
+  float borderWidth = 0.0f;                // pixels, inside the edge
   glm::vec4 borderColor{0.0f, 0.0f, 0.0f, 1.0f};
-  float shadowBlur = 0.0f;                   // pixels of softness; 0 draws no shadow
-  glm::vec2 shadowOffset{0.0f, 6.0f};        // pixels
+  float shadowBlur = 0.0f;             // pixels of softness; 0 draws no shadow
+  glm::vec2 shadowOffset{0.0f, 6.0f};  // pixels
   glm::vec4 shadowColor{0.0f, 0.0f, 0.0f, 0.35f};
-  float fillAmount = 1.0f;                   // 0..1, the part drawn from the left edge
-  float rotation = 0.0f;                     // radians, clockwise on screen
-  glm::vec2 pivot{0.5f, 0.5f};               // rotation centre within the rect, 0..1 from top-left
+  float fillAmount = 1.0f;      // 0..1, the part drawn from the left edge
+  float rotation = 0.0f;        // radians, clockwise on screen
+  glm::vec2 pivot{0.5f, 0.5f};  // rotation centre within the rect, 0..1 from top-left
 };
 
 enum class TextAlign { Left, Center, Right };
 enum class VerticalAlign { Top, Middle, Bottom };
 
 struct TextStyle {
-  float size = 40.0f;                        // pixel height of a line
+  float size = 40.0f;  // pixel height of a line
   glm::vec4 color{1.0f};
   TextAlign align = TextAlign::Center;
   VerticalAlign verticalAlign = VerticalAlign::Middle;
-  float outlineWidth = 0.0f;                 // pixels; at most about size / 6
+  float outlineWidth = 0.0f;  // pixels; at most about size / 6
   glm::vec4 outlineColor{0.10f, 0.08f, 0.12f, 1.0f};
-  glm::vec2 shadowOffset{0.0f, 0.0f};        // pixels; zero draws no shadow
+  glm::vec2 shadowOffset{0.0f, 0.0f};  // pixels; zero draws no shadow
   glm::vec4 shadowColor{0.0f, 0.0f, 0.0f, 0.45f};
-  float rotation = 0.0f;                     // radians, clockwise, about the box's pivot
+  float rotation = 0.0f;  // radians, clockwise, about the box's pivot
   glm::vec2 pivot{0.5f, 0.5f};
 };
 
@@ -84,14 +84,14 @@ class Canvas2D {
 
  private:
   struct Vertex {
-    glm::vec2 position;     // canvas pixels
-    glm::vec2 local;        // pixels from the shape's centre, before rotation
+    glm::vec2 position;  // canvas pixels
+    glm::vec2 local;     // pixels from the shape's centre, before rotation
     glm::vec2 uv;
     glm::vec4 color;
     glm::vec4 borderColor;  // the outline colour for text
     glm::vec2 halfSize;
-    glm::vec4 params;       // shape: radius, border, blur, mode; text: outline, 0, 0, mode
-    float fillLimit;        // local x beyond which nothing is drawn
+    glm::vec4 params;  // shape: radius, border, blur, mode; text: outline, 0, 0, mode
+    float fillLimit;   // local x beyond which nothing is drawn
   };
   struct Command {
     int order;

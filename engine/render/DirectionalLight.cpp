@@ -10,8 +10,6 @@ void DirectionalLight::Reflect(FieldVisitor& v) {
   if (_intensity < 0.0f) v.Fail("intensity", "expected 0 or more");
 }
 
-LightSettings DirectionalLight::Settings() const {
-  return {transform().Forward(), _color * _intensity, _ambientColor};
-}
+LightSettings DirectionalLight::Settings() const { return {transform().Forward(), _color * _intensity, _ambientColor}; }
 
 }  // namespace engine

@@ -32,7 +32,7 @@ class DirectionalLight : public Component {
  private:
   friend class RenderSystem;
 
-  glm::vec3 _color{1.00f, 0.93f, 0.80f};        // warm sun
+  glm::vec3 _color{1.00f, 0.93f, 0.80f};  // warm sun
   float _intensity = 0.58f;
   glm::vec3 _ambientColor{0.50f, 0.50f, 0.55f};  // slightly cool fill
 };

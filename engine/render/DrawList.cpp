@@ -19,7 +19,8 @@ Shading ShadingOf(const Material& material) {
 
 InstanceData InstanceOf(const Material& material, const glm::mat4& model, glm::vec4 tint) {
   InstanceData instance{model, material.Color() * tint};
-  const float emission = material.Kind() == ShaderKind::Unlit ? 1.0f : material.GetFloat(Material::EmissionProperty, 0.0f);
+  const float emission =
+      material.Kind() == ShaderKind::Unlit ? 1.0f : material.GetFloat(Material::EmissionProperty, 0.0f);
   instance.surface = {emission, material.GetFloat(Material::FogAmountProperty, 1.0f), 0.0f, 0.0f};
   if (const auto fog = material.GetColor(Material::FogColorProperty)) instance.fogColor = {glm::vec3(*fog), 1.0f};
   return instance;
@@ -33,7 +34,8 @@ void DrawList::Begin(glm::vec3 cameraPosition) {
   _cameraPosition = cameraPosition;
   _lastMaterial.reset();  // materials may have changed since the last frame
   // Keep the batches that were drawn last frame (and their instance storage); drop the rest.
-  const bool stale = std::any_of(_opaque.begin(), _opaque.end(), [](const MeshBatch& b) { return b.instances.empty(); });
+  const bool stale =
+      std::any_of(_opaque.begin(), _opaque.end(), [](const MeshBatch& b) { return b.instances.empty(); });
   if (stale) {
     std::erase_if(_opaque, [](const MeshBatch& b) { return b.instances.empty(); });
     _opaqueIndex.clear();
@@ -81,8 +83,8 @@ void DrawList::AddMesh(const std::shared_ptr<const Mesh>& mesh, const std::share
   // half-diagonal at the largest scale of the instance.
   const Bounds& b = mesh->Bounds();
   const glm::vec3 centre{model * glm::vec4(b.Center(), 1.0f)};
-  const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                glm::length(glm::vec3(model[2]))});
+  const float scale =
+      std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
   const float reach = glm::length(centre - _cameraPosition) + 0.5f * glm::length(b.Size()) * scale;
   batch.reach = batch.instances.empty() ? reach : std::min(batch.reach, reach);
   batch.instances.push_back(instance);
@@ -133,7 +135,7 @@ void DrawList::GroupSprites(const std::vector<SpriteItem>& items, std::vector<Sp
 void DrawList::Finish() {
   if (_blended.size() > 1)  // stable_sort takes a buffer from the heap
     std::stable_sort(_blended.begin(), _blended.end(),
-                   [](const BlendedMesh& a, const BlendedMesh& b) { return a.distance2 > b.distance2; });
+                     [](const BlendedMesh& a, const BlendedMesh& b) { return a.distance2 > b.distance2; });
   _instances.clear();
   _opaqueOrder.resize(_opaque.size());
   for (std::size_t i = 0; i < _opaque.size(); ++i) _opaqueOrder[i] = i;

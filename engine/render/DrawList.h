@@ -61,9 +61,9 @@ enum class Shading : std::uint8_t { Lit, Ground };
 
 struct InstanceData {
   glm::mat4 model;
-  glm::vec4 color;               // meshes: the material's _Color times the tint; sprites: the tint
+  glm::vec4 color;                            // meshes: the material's _Color times the tint; sprites: the tint
   glm::vec4 surface{0.0f, 1.0f, 0.0f, 0.0f};  // x: _Emission (1 unlit), y: _FogAmount
-  glm::vec4 fogColor{0.0f};      // rgb: the material's _FogColor; a: 1 when it has one, else the scene's fog
+  glm::vec4 fogColor{0.0f};  // rgb: the material's _FogColor; a: 1 when it has one, else the scene's fog
 };
 
 // What a material gives each instance drawn with it.
@@ -82,8 +82,8 @@ class DrawList {
     Shading shading = Shading::Lit;
     std::vector<InstanceData> instances;  // near first after Finish
     std::vector<float> reaches;           // units: how far from the camera each instance reaches
-    std::size_t first = 0;  // index of the first instance in Instances(), set by Finish
-    float reach = 0;        // the nearest of the reaches, for the order of the batches
+    std::size_t first = 0;                // index of the first instance in Instances(), set by Finish
+    float reach = 0;                      // the nearest of the reaches, for the order of the batches
   };
   struct BlendedMesh {
     std::shared_ptr<const Mesh> mesh;
@@ -128,7 +128,7 @@ class DrawList {
   const std::vector<BlendedMesh>& Blended() const { return _blended; }  // far to near after Finish
   std::size_t ShadowFirst() const { return _shadowFirst; }
   std::size_t ShadowCount() const { return _shadows.size(); }
-  const std::vector<SpriteRun>& Decals() const { return _decalRuns; }      // ground and model-facing
+  const std::vector<SpriteRun>& Decals() const { return _decalRuns; }  // ground and model-facing
   const std::vector<SpriteRun>& Billboards() const { return _billboardRuns; }
   const std::vector<TrailVertex>& TrailVertices() const { return _trailVertices; }
   const std::vector<TrailStrip>& Trails() const { return _trails; }
@@ -164,11 +164,11 @@ class DrawList {
   std::vector<SpriteRun> _billboardRuns;
   std::vector<TrailVertex> _trailVertices;
   std::vector<TrailStrip> _trails;
-  std::vector<InstanceData> _instances;  // the frame's upload, in drawing order
+  std::vector<InstanceData> _instances;           // the frame's upload, in drawing order
   std::shared_ptr<const Material> _lastMaterial;  // the one _lastLook was read from
   InstanceData _lastLook{};
-  std::vector<std::uint32_t> _order;      // scratch of SortNearFirst
-  std::vector<InstanceData> _sorted;      // scratch of SortNearFirst
+  std::vector<std::uint32_t> _order;  // scratch of SortNearFirst
+  std::vector<InstanceData> _sorted;  // scratch of SortNearFirst
   std::size_t _shadowFirst = 0;
 };
 

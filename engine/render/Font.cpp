@@ -57,7 +57,8 @@ std::u32string DecodeUtf8(std::string_view text) {
     }
     // Overlong forms, surrogates and values past U+10FFFF are not characters.
     static constexpr char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (valid && (codepoint < minimum[length] || codepoint > 0x10FFFF || (codepoint >= 0xD800 && codepoint <= 0xDFFF))) {
+    if (valid &&
+        (codepoint < minimum[length] || codepoint > 0x10FFFF || (codepoint >= 0xD800 && codepoint <= 0xDFFF))) {
       valid = false;
     }
     if (valid) {
@@ -91,7 +92,8 @@ std::shared_ptr<Font> Font::FromMemory(std::vector<unsigned char> data) {
   return std::shared_ptr<Font>(new Font(std::move(data), std::make_unique<Info>()));
 }
 
-Font::Font(std::vector<unsigned char> data, std::unique_ptr<Info> info) : _data(std::move(data)), _info(std::move(info)) {
+Font::Font(std::vector<unsigned char> data, std::unique_ptr<Info> info)
+    : _data(std::move(data)), _info(std::move(info)) {
   stbtt_InitFont(&_info->font, _data.data(), stbtt_GetFontOffsetForIndex(_data.data(), 0));
   int ascent = 0;
   int descent = 0;
@@ -184,7 +186,8 @@ void Font::BakeAtlas() const {
   // Shelf packing, tallest first; a one-pixel gap keeps linear filtering from bleeding.
   std::vector<std::size_t> order(bitmaps.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return bitmaps[a].height > bitmaps[b].height; });
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return bitmaps[a].height > bitmaps[b].height; });
   std::vector<glm::ivec2> places(bitmaps.size());
   int x = 1;
   int y = 1;
@@ -211,7 +214,8 @@ void Font::BakeAtlas() const {
       }
     }
     AtlasGlyph glyph;
-    glyph.uvMin = {static_cast<float>(places[i].x) / AtlasWidth, static_cast<float>(places[i].y) / static_cast<float>(height)};
+    glyph.uvMin = {static_cast<float>(places[i].x) / AtlasWidth,
+                   static_cast<float>(places[i].y) / static_cast<float>(height)};
     glyph.uvMax = {static_cast<float>(places[i].x + bitmap.width) / AtlasWidth,
                    static_cast<float>(places[i].y + bitmap.height) / static_cast<float>(height)};
     glyph.offset = {static_cast<float>(bitmap.xoff), static_cast<float>(bitmap.yoff)};

@@ -41,9 +41,9 @@ class Font {
     glm::vec2 size{0.0f};
   };
 
-  static constexpr float BakeSize = 56.0f;       // pixel height the atlas is rendered at
-  static constexpr int SdfPadding = 10;          // atlas pixels of distance field around a glyph
-  static constexpr float SdfEdge = 128.0f / 255.0f;           // atlas value on the outline
+  static constexpr float BakeSize = 56.0f;                         // pixel height the atlas is rendered at
+  static constexpr int SdfPadding = 10;                            // atlas pixels of distance field around a glyph
+  static constexpr float SdfEdge = 128.0f / 255.0f;                // atlas value on the outline
   static constexpr float SdfPerPixel = (128.0f / 10.0f) / 255.0f;  // value change per atlas pixel
 
   // Reads a .ttf file; nullptr (and an error in the log) when it is missing or unusable.
@@ -71,9 +71,9 @@ class Font {
 
   std::vector<unsigned char> _data;  // the font file; stb_truetype reads it in place
   std::unique_ptr<Info> _info;
-  float _ascent = 0.0f;              // font units
-  float _descent = 0.0f;             // font units, negative
-  float _lineGap = 0.0f;             // font units
+  float _ascent = 0.0f;   // font units
+  float _descent = 0.0f;  // font units, negative
+  float _lineGap = 0.0f;  // font units
   mutable std::shared_ptr<const Texture> _atlas;
   mutable std::unordered_map<char32_t, AtlasGlyph> _glyphs;
 };

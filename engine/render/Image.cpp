@@ -20,13 +20,15 @@ Image::Image(int width, int height, glm::u8vec4 fill) : _width(width), _height(h
 
 glm::u8vec4 Image::At(int x, int y) const {
   assert(x >= 0 && y >= 0 && x < _width && y < _height && "pixel inside the image");
-  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)) * 4;
+  const std::size_t i =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)) * 4;
   return {_pixels[i], _pixels[i + 1], _pixels[i + 2], _pixels[i + 3]};
 }
 
 void Image::Set(int x, int y, glm::u8vec4 color) {
   assert(x >= 0 && y >= 0 && x < _width && y < _height && "pixel inside the image");
-  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)) * 4;
+  const std::size_t i =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)) * 4;
   _pixels[i] = color.r;
   _pixels[i + 1] = color.g;
   _pixels[i + 2] = color.b;

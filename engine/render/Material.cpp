@@ -8,10 +8,14 @@
 namespace engine {
 
 bool TryParseEnum(std::string_view name, ShaderKind& out) {
-  if (name == "lit") out = ShaderKind::Lit;
-  else if (name == "unlit") out = ShaderKind::Unlit;
-  else if (name == "ground") out = ShaderKind::Ground;
-  else return false;
+  if (name == "lit")
+    out = ShaderKind::Lit;
+  else if (name == "unlit")
+    out = ShaderKind::Unlit;
+  else if (name == "ground")
+    out = ShaderKind::Ground;
+  else
+    return false;
   return true;
 }
 

@@ -56,9 +56,9 @@ void AddFace(std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices,
 // The six faces of a box with half extents `half`, normals outward.
 std::vector<FaceSpec> BoxFaces(glm::vec3 half) {
   return {
-      {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}, half.x},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}, half.x},
-      {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}, half.y},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}, half.y},
-      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, half.z},   {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}, half.z},
+      {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}, half.x}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}, half.x},
+      {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}, half.y}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}, half.y},
+      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, half.z},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}, half.z},
   };
 }
 
@@ -74,8 +74,7 @@ std::vector<float> RoundedSamples(float half, float radius, int segments) {
   const float step = glm::half_pi<float>() / static_cast<float>(segments);
   for (int k = 0; k <= segments; ++k) samples.push_back(-inner - radius * std::cos(step * static_cast<float>(k)));
   for (int k = 0; k <= segments; ++k) samples.push_back(inner + radius * std::sin(step * static_cast<float>(k)));
-  samples.erase(std::unique(samples.begin(), samples.end(),
-                            [](float a, float b) { return std::abs(a - b) < 1e-6f; }),
+  samples.erase(std::unique(samples.begin(), samples.end(), [](float a, float b) { return std::abs(a - b) < 1e-6f; }),
                 samples.end());
   return samples;
 }
@@ -88,8 +87,8 @@ struct LatheRow {
   float normalY;
 };
 
-void AddLathe(std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices,
-              const std::vector<LatheRow>& rows, int segments) {
+void AddLathe(std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices, const std::vector<LatheRow>& rows,
+              int segments) {
   const auto base = static_cast<std::uint32_t>(vertices.size());
   const auto columns = static_cast<std::uint32_t>(segments + 1);
   for (std::size_t k = 0; k < rows.size(); ++k) {
@@ -135,7 +134,8 @@ std::vector<LatheRow> CappedRows(float radius, float centreHalf, int capRings) {
   for (int i = (centreHalf > 0.0f ? 0 : 1); i <= capRings; ++i) {
     const float theta =
         glm::half_pi<float>() + glm::half_pi<float>() * static_cast<float>(i) / static_cast<float>(capRings);
-    rows.push_back({radius * std::sin(theta), -centreHalf + radius * std::cos(theta), std::sin(theta), std::cos(theta)});
+    rows.push_back(
+        {radius * std::sin(theta), -centreHalf + radius * std::cos(theta), std::sin(theta), std::cos(theta)});
   }
   return rows;
 }
@@ -196,7 +196,8 @@ Mesh ChamferedBox(glm::vec3 half, float radius) {
     return index(axis, sign, corner[u], corner[v]);
   };
   auto triangle = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c, glm::vec3 outward) {
-    const glm::vec3 n = glm::cross(vertices[b].position - vertices[a].position, vertices[c].position - vertices[a].position);
+    const glm::vec3 n =
+        glm::cross(vertices[b].position - vertices[a].position, vertices[c].position - vertices[a].position);
     if (glm::dot(n, n) < 1e-14f) return;  // a side shrunk to nothing by a full radius
     if (glm::dot(n, outward) < 0.0f) std::swap(b, c);
     indices.insert(indices.end(), {a, b, c});
@@ -249,7 +250,8 @@ Mesh::Mesh(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices)
   // differ in normal (the rounding of a rounded box, a sphere's sides).
   auto flat = [&](std::size_t t) {
     const glm::vec3& n = _vertices[_indices[t]].normal;
-    return glm::dot(n, _vertices[_indices[t + 1]].normal) > 0.9999f && glm::dot(n, _vertices[_indices[t + 2]].normal) > 0.9999f;
+    return glm::dot(n, _vertices[_indices[t + 1]].normal) > 0.9999f &&
+           glm::dot(n, _vertices[_indices[t + 2]].normal) > 0.9999f;
   };
   std::vector<std::uint32_t> curved;
   std::size_t kept = 0;

@@ -57,7 +57,7 @@ class Mesh {
   std::vector<Vertex> _vertices;
   std::vector<std::uint32_t> _indices;  // three per triangle, the flat ones first
   std::size_t _flatIndexCount = 0;
-  engine::Bounds _bounds;               // of the vertex positions
+  engine::Bounds _bounds;  // of the vertex positions
 };
 
 }  // namespace engine

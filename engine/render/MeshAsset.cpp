@@ -13,10 +13,9 @@ void MeshAsset::Reflect(FieldVisitor& v) {
   if (_indices.size() % 3 != 0) v.Fail("indices", "expected whole triangles (a multiple of 3 indices)");
   for (std::int32_t index : _indices)
     if (index < 0 || static_cast<std::size_t>(index) >= _positions.size())
-      v.Fail("indices", "index " + std::to_string(index) + " is outside the " + std::to_string(_positions.size()) +
-                            " positions");
-  if (!_normals.empty() && _normals.size() != _positions.size())
-    v.Fail("normals", "expected one normal per position");
+      v.Fail("indices",
+             "index " + std::to_string(index) + " is outside the " + std::to_string(_positions.size()) + " positions");
+  if (!_normals.empty() && _normals.size() != _positions.size()) v.Fail("normals", "expected one normal per position");
   if (!_uvs.empty() && _uvs.size() != _positions.size()) v.Fail("uvs", "expected one uv per position");
   _mesh.reset();
 }

@@ -10,7 +10,8 @@ void MeshRenderer::Reflect(FieldVisitor& v) {
   v("height", _shape.height)("segments", _shape.segments)("meshAsset", _meshAsset)("material", _material);
   v("tint", _tint)("shadow", _shadow)("shadowRadius", _shadowRadius)("shadowOpacity", _shadowOpacity);
   v("face", _face)("eyeColor", _eyeColor);
-  if (_shape.kind > PrimitiveKind::Quad) v.Fail("mesh", "expected box, roundedbox, capsule, sphere, cylinder, plane or quad");
+  if (_shape.kind > PrimitiveKind::Quad)
+    v.Fail("mesh", "expected box, roundedbox, capsule, sphere, cylinder, plane or quad");
   if (_shape.segments < 0 || _shape.segments > 64) v.Fail("segments", "expected 0 (the default) to 64");
   _meshDirty = true;
 }

@@ -58,8 +58,8 @@ class MeshRenderer : public Component {
   std::shared_ptr<Material> _material;    // none: the renderer's plain white
   glm::vec4 _tint{1.0f};
   bool _shadow = false;
-  float _shadowRadius = 0.0f;             // units; 0: from the mesh
-  float _shadowOpacity = 0.55f;           // 0..1 at ground level, fading with height
+  float _shadowRadius = 0.0f;    // units; 0: from the mesh
+  float _shadowOpacity = 0.55f;  // 0..1 at ground level, fading with height
   bool _face = false;
   glm::vec4 _eyeColor{0.08f, 0.07f, 0.10f, 1.0f};
 

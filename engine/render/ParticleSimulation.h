@@ -32,10 +32,10 @@ struct Particle {
   glm::vec3 gravity{0.0f};  // units per second squared
   glm::vec3 spinAxis{0.0f, 1.0f, 0.0f};
   glm::vec4 color{1.0f};
-  float age = 0.0f;       // seconds
-  float lifetime = 1.0f;  // seconds
-  float size = 0.1f;      // at birth
-  float spinSpeed = 0.0f; // radians per second
+  float age = 0.0f;        // seconds
+  float lifetime = 1.0f;   // seconds
+  float size = 0.1f;       // at birth
+  float spinSpeed = 0.0f;  // radians per second
 
   // Edge length now: shrinks smoothly to 0 at the end of life.
   float CurrentSize() const;

@@ -11,9 +11,8 @@ namespace engine {
 
 bool TryParseEnum(std::string_view name, PrimitiveKind& out) {
   static constexpr std::pair<std::string_view, PrimitiveKind> names[] = {
-      {"box", PrimitiveKind::Box},           {"roundedbox", PrimitiveKind::RoundedBox},
-      {"capsule", PrimitiveKind::Capsule},   {"sphere", PrimitiveKind::Sphere},
-      {"cylinder", PrimitiveKind::Cylinder}, {"plane", PrimitiveKind::Plane},
+      {"box", PrimitiveKind::Box},       {"roundedbox", PrimitiveKind::RoundedBox}, {"capsule", PrimitiveKind::Capsule},
+      {"sphere", PrimitiveKind::Sphere}, {"cylinder", PrimitiveKind::Cylinder},     {"plane", PrimitiveKind::Plane},
       {"quad", PrimitiveKind::Quad},
   };
   for (const auto& [text, kind] : names)

@@ -22,11 +22,11 @@ bool TryParseEnum(std::string_view name, PrimitiveKind& out);
 
 struct PrimitiveShape {
   PrimitiveKind kind = PrimitiveKind::Box;
-  glm::vec3 size{1.0f};       // box, roundedbox; plane uses x and z; quad x and y (units)
-  float cornerRadius = 0.08f; // roundedbox, units
-  float radius = 0.5f;        // capsule, sphere, cylinder, units
-  float height = 2.0f;        // capsule (caps included), cylinder, units
-  int segments = 0;           // 0: the shape's own default (see BuildPrimitive)
+  glm::vec3 size{1.0f};        // box, roundedbox; plane uses x and z; quad x and y (units)
+  float cornerRadius = 0.08f;  // roundedbox, units
+  float radius = 0.5f;         // capsule, sphere, cylinder, units
+  float height = 2.0f;         // capsule (caps included), cylinder, units
+  int segments = 0;            // 0: the shape's own default (see BuildPrimitive)
 
   bool operator==(const PrimitiveShape&) const = default;
 };

@@ -25,7 +25,7 @@ namespace {
 constexpr int PruneInterval = 600;
 // Blob shadows lie on the ground plane; they fade as their object rises above it.
 constexpr float GroundHeight = 0.0f;
-constexpr float ShadowFadeHeight = 10.0f; // units above the ground where a shadow is faintest
+constexpr float ShadowFadeHeight = 10.0f;  // units above the ground where a shadow is faintest
 
 // Planes of the view volume (normals inward), from the combined matrix.
 std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& m) {
@@ -188,7 +188,7 @@ void RenderSystem::DrawSprites() {
     const std::shared_ptr<const Texture>& texture = ResolveTexture(*s);
     const glm::mat4& model = s->transform().LocalToWorld();
     const glm::vec3 size = s->_facing == SpriteFacing::Ground ? glm::vec3(s->_size.x, 1.0f, s->_size.y)
-                                                                : glm::vec3(s->_size.x, s->_size.y, 1.0f);
+                                                              : glm::vec3(s->_size.x, s->_size.y, 1.0f);
     _renderer->DrawSprite(texture, glm::scale(model, size), s->_color, s->_facing);
   }
 }

@@ -75,7 +75,7 @@ class RenderSystem final : public Subsystem {
   PrimitiveCache _primitives;
   std::shared_ptr<const Material> _defaultMaterial;  // plain white, for renderers without one
   std::shared_ptr<const Mesh> _eyeMesh;
-  std::shared_ptr<Material> _eyeMaterial;            // colour set per eye through the tint
+  std::shared_ptr<Material> _eyeMaterial;                 // colour set per eye through the tint
   std::vector<std::shared_ptr<const Texture>> _splashes;  // by seed, made on first use
   std::shared_ptr<const Texture> _disc;
   std::shared_ptr<const Texture> _white;

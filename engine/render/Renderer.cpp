@@ -233,8 +233,8 @@ void main() {
 std::string Join(const char* head, const char* body) { return std::string(head) + FogGlsl + body; }
 
 std::unique_ptr<Shader> LitShader(bool flat, bool ground) {
-  const std::string head = std::string("#version 330 core\n") + (flat ? "#define FLAT\n" : "") +
-                           (ground ? "#define GROUND\n" : "");
+  const std::string head =
+      std::string("#version 330 core\n") + (flat ? "#define FLAT\n" : "") + (ground ? "#define GROUND\n" : "");
   const std::string name = std::string(ground ? "ground" : "lit") + (flat ? " (flat)" : "");
   return std::make_unique<Shader>(name, head + FogGlsl + LitVertex, head + LitFragment);
 }
@@ -394,7 +394,8 @@ void Renderer::DrawMeshBatch(const std::shared_ptr<const Mesh>& mesh, Shading sh
   BindInstances(first);
   // The flat triangles with the cheaper program, then the curved ones.
   const auto flat = static_cast<GLsizei>(mesh->FlatIndexCount());
-  for (const auto& [from, indices, flatPart] : {std::tuple{0, flat, true}, std::tuple{flat, buffers.indexCount - flat, false}}) {
+  for (const auto& [from, indices, flatPart] :
+       {std::tuple{0, flat, true}, std::tuple{flat, buffers.indexCount - flat, false}}) {
     if (indices <= 0) continue;
     Use(*LitProgram(flatPart, shading == Shading::Ground));
     glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT,

@@ -116,7 +116,7 @@ class Renderer {
   Shader* _current = nullptr;  // the program in use during EndFrame
   std::uint64_t _frameNumber = 0;
   float _resolutionScale = 1.0f;
-  Target _target;              // the smaller picture, while the scale is below 1
+  Target _target;  // the smaller picture, while the scale is below 1
   std::array<unsigned, 4> _timers{};
   std::array<bool, 4> _timerPending{};
   std::size_t _timerNext = 0;

@@ -1,8 +1,8 @@
 #include "engine/render/Shader.h"
 
 #include <epoxy/gl.h>
-#include <glm/gtc/type_ptr.hpp>
 #include <spdlog/spdlog.h>
+#include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
 #include <cassert>
@@ -25,8 +25,8 @@ GLuint Compile(std::string_view name, GLenum stage, std::string_view source) {
     glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &logLength);
     std::string log(static_cast<std::size_t>(std::max(logLength, 1)), '\0');
     glGetShaderInfoLog(shader, logLength, nullptr, log.data());
-    spdlog::error("render: shader {} ({}) does not compile: {}", name, stage == GL_VERTEX_SHADER ? "vertex" : "fragment",
-                  log);
+    spdlog::error("render: shader {} ({}) does not compile: {}", name,
+                  stage == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
     glDeleteShader(shader);
     return 0;
   }
@@ -80,9 +80,15 @@ int Shader::Location(std::string_view uniform) {
 
 void Shader::Set(std::string_view uniform, int value) { glUniform1i(Location(uniform), value); }
 void Shader::Set(std::string_view uniform, float value) { glUniform1f(Location(uniform), value); }
-void Shader::Set(std::string_view uniform, glm::vec2 value) { glUniform2fv(Location(uniform), 1, glm::value_ptr(value)); }
-void Shader::Set(std::string_view uniform, glm::vec3 value) { glUniform3fv(Location(uniform), 1, glm::value_ptr(value)); }
-void Shader::Set(std::string_view uniform, glm::vec4 value) { glUniform4fv(Location(uniform), 1, glm::value_ptr(value)); }
+void Shader::Set(std::string_view uniform, glm::vec2 value) {
+  glUniform2fv(Location(uniform), 1, glm::value_ptr(value));
+}
+void Shader::Set(std::string_view uniform, glm::vec3 value) {
+  glUniform3fv(Location(uniform), 1, glm::value_ptr(value));
+}
+void Shader::Set(std::string_view uniform, glm::vec4 value) {
+  glUniform4fv(Location(uniform), 1, glm::value_ptr(value));
+}
 void Shader::Set(std::string_view uniform, const glm::mat4& value) {
   glUniformMatrix4fv(Location(uniform), 1, GL_FALSE, glm::value_ptr(value));
 }

@@ -50,7 +50,7 @@ class Shader {
     std::size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
   };
 
-  std::string _name;     // for error messages
+  std::string _name;  // for error messages
   unsigned _program = 0;
   std::unordered_map<std::string, int, NameHash, std::equal_to<>> _locations;
   std::uint64_t _stateCalls = 0;

@@ -8,18 +8,26 @@
 namespace engine {
 
 bool TryParseEnum(std::string_view name, SpriteShape& out) {
-  if (name == "splash") out = SpriteShape::Splash;
-  else if (name == "disc") out = SpriteShape::Disc;
-  else if (name == "white") out = SpriteShape::White;
-  else return false;
+  if (name == "splash")
+    out = SpriteShape::Splash;
+  else if (name == "disc")
+    out = SpriteShape::Disc;
+  else if (name == "white")
+    out = SpriteShape::White;
+  else
+    return false;
   return true;
 }
 
 bool TryParseEnum(std::string_view name, SpriteFacing& out) {
-  if (name == "ground") out = SpriteFacing::Ground;
-  else if (name == "camera") out = SpriteFacing::Camera;
-  else if (name == "model") out = SpriteFacing::Model;
-  else return false;
+  if (name == "ground")
+    out = SpriteFacing::Ground;
+  else if (name == "camera")
+    out = SpriteFacing::Camera;
+  else if (name == "model")
+    out = SpriteFacing::Model;
+  else
+    return false;
   return true;
 }
 

@@ -24,8 +24,8 @@ namespace engine {
 class RenderSystem;
 
 enum class SpriteShape : std::uint8_t { Splash, Disc, White };
-bool TryParseEnum(std::string_view name, SpriteShape& out);  // "splash", "disc", "white"
-bool TryParseEnum(std::string_view name, SpriteFacing& out); // "ground", "camera", "model"
+bool TryParseEnum(std::string_view name, SpriteShape& out);   // "splash", "disc", "white"
+bool TryParseEnum(std::string_view name, SpriteFacing& out);  // "ground", "camera", "model"
 
 class SpriteRenderer : public Component {
   ENGINE_COMPONENT(SpriteRenderer)

@@ -1,9 +1,9 @@
 #include "engine/render/Texture.h"
 
 #include <glm/common.hpp>
-#include <glm/vec2.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
+#include <glm/vec2.hpp>
 
 #include <algorithm>
 #include <cmath>

@@ -13,11 +13,11 @@
 namespace engine {
 
 struct TrailSettings {
-  float width = 0.15f;                        // units, at the newest point
-  float lifetime = 0.25f;                     // seconds a point stays
-  glm::vec4 color{1.0f, 1.0f, 1.0f, 0.9f};    // at the newest point
-  glm::vec4 endColor{1.0f, 1.0f, 1.0f, 0.0f}; // at a point about to expire
-  float minVertexDistance = 0.05f;            // units; closer points are merged
+  float width = 0.15f;                         // units, at the newest point
+  float lifetime = 0.25f;                      // seconds a point stays
+  glm::vec4 color{1.0f, 1.0f, 1.0f, 0.9f};     // at the newest point
+  glm::vec4 endColor{1.0f, 1.0f, 1.0f, 0.0f};  // at a point about to expire
+  float minVertexDistance = 0.05f;             // units; closer points are merged
   std::size_t maxPoints = 64;
 };
 

@@ -21,7 +21,7 @@ struct WindowSettings {
   std::string title = "Stoplight Stampede";
   glm::ivec2 size{540, 960};  // window pixels
   bool resizable = true;
-  bool fullscreen = false;    // desktop-resolution fullscreen
+  bool fullscreen = false;  // desktop-resolution fullscreen
   bool vsync = true;
   std::optional<glm::ivec2> position;  // top-left of the client area; none: centred on `display`
   int display = 0;
@@ -50,8 +50,8 @@ class Window {
   int DisplayIndex() const;         // the display the window is on
   glm::ivec2 DrawableSize() const;  // framebuffer pixels (differs on high-DPI screens)
   bool HasVsync() const { return _vsync; }
-  std::string GlVersion() const;    // e.g. "4.5 (Core Profile) Mesa 22.3.6"
-  std::string GlRenderer() const;   // e.g. "llvmpipe (LLVM 15.0.6, 256 bits)"
+  std::string GlVersion() const;   // e.g. "4.5 (Core Profile) Mesa 22.3.6"
+  std::string GlRenderer() const;  // e.g. "llvmpipe (LLVM 15.0.6, 256 bits)"
   SDL_Window* Handle() const { return _window; }
 
  private:
@@ -60,8 +60,8 @@ class Window {
   SDL_Window* _window = nullptr;
   void* _context = nullptr;  // SDL_GLContext
   bool _fullscreen = false;
-  bool _vsync = false;       // the driver accepted a swap interval
-  bool _offscreen = false;   // SDL's offscreen driver: no screen to present to
+  bool _vsync = false;      // the driver accepted a swap interval
+  bool _offscreen = false;  // SDL's offscreen driver: no screen to present to
 };
 
 }  // namespace engine

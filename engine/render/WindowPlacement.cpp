@@ -43,8 +43,8 @@ WindowPlacement PlaceWindow(const std::optional<WindowPlacement>& saved, const s
     out.display = saved->display >= 0 && saved->display < static_cast<int>(usable.size()) ? saved->display : 0;
   }
   const ScreenRect area = out.display < static_cast<int>(usable.size()) ? usable[out.display] : ScreenRect{};
-  const bool sizeFits = saved && saved->size.x > 0 && saved->size.y > 0 &&
-                        (area.w <= 0 || saved->size.x <= area.w) && (area.h <= 0 || saved->size.y <= area.h);
+  const bool sizeFits = saved && saved->size.x > 0 && saved->size.y > 0 && (area.w <= 0 || saved->size.x <= area.w) &&
+                        (area.h <= 0 || saved->size.y <= area.h);
   out.size = sizeFits ? saved->size : FitWindowSize(area, preferred);
   if (saved && saved->position && Grabbable(*saved->position, out.size, usable)) out.position = saved->position;
   return out;

@@ -16,7 +16,7 @@ struct WindowPlacement {
   std::optional<glm::ivec2> position;  // window pixels, top-left of the client area; none: centred
   glm::ivec2 size{540, 960};           // window pixels
   bool fullscreen = false;
-  int display = 0;                     // index of the display it is on
+  int display = 0;  // index of the display it is on
 };
 
 // The largest window of `preferred`'s proportions that is at most `preferred` and at

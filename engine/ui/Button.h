@@ -42,8 +42,8 @@ class Button final : public Component {
   Image* TargetGraphic() const;
 
   // Drawing state, set by the UiSystem from the pointer.
-  bool IsPressed() const { return _pressed; }  // held down over this button
-  bool IsHovered() const { return _hovered; }  // mouse over it, not pressed
+  bool IsPressed() const { return _pressed; }         // held down over this button
+  bool IsHovered() const { return _hovered; }         // mouse over it, not pressed
   float PressAmount() const { return _pressAmount; }  // 0 resting .. 1 fully pressed
   // The tint the target graphic is drawn with now, and the drawn size factor.
   glm::vec4 CurrentTint() const;
@@ -55,11 +55,11 @@ class Button final : public Component {
 
   bool _interactable = true;
   Ref<Image> _targetGraphic;
-  float _pressedScale = 0.94f;                       // drawn size while pressed
+  float _pressedScale = 0.94f;  // drawn size while pressed
   glm::vec4 _pressedTint{0.80f, 0.80f, 0.80f, 1.0f};
   glm::vec4 _hoverTint{1.08f, 1.08f, 1.08f, 1.0f};
   glm::vec4 _disabledTint{0.62f, 0.62f, 0.62f, 0.85f};
-  float _pressSpeed = 14.0f;                         // per second, toward the pressed look and back
+  float _pressSpeed = 14.0f;  // per second, toward the pressed look and back
 
   bool _pressed = false;
   bool _hovered = false;

@@ -8,17 +8,24 @@
 namespace engine::ui {
 
 bool TryParseEnum(std::string_view name, RenderMode& out) {
-  if (name == "Screen") out = RenderMode::Screen;
-  else if (name == "World") out = RenderMode::World;
-  else return false;
+  if (name == "Screen")
+    out = RenderMode::Screen;
+  else if (name == "World")
+    out = RenderMode::World;
+  else
+    return false;
   return true;
 }
 
 bool TryParseEnum(std::string_view name, ScaleMode& out) {
-  if (name == "Expand") out = ScaleMode::Expand;
-  else if (name == "Shrink") out = ScaleMode::Shrink;
-  else if (name == "MatchWidthOrHeight") out = ScaleMode::MatchWidthOrHeight;
-  else return false;
+  if (name == "Expand")
+    out = ScaleMode::Expand;
+  else if (name == "Shrink")
+    out = ScaleMode::Shrink;
+  else if (name == "MatchWidthOrHeight")
+    out = ScaleMode::MatchWidthOrHeight;
+  else
+    return false;
   return true;
 }
 

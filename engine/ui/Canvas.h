@@ -59,12 +59,12 @@ class Canvas final : public Component {
 
  private:
   RenderMode _renderMode = RenderMode::Screen;
-  int _sortOrder = 0;                               // higher: drawn later, on top
+  int _sortOrder = 0;                                // higher: drawn later, on top
   glm::vec2 _referenceResolution{1080.0f, 1920.0f};  // canvas units the layout is authored for
   ScaleMode _scaleMode = ScaleMode::Expand;
-  float _match = 0.5f;                              // MatchWidthOrHeight: 0 width .. 1 height
-  float _worldScale = 0.01f;                        // world units per canvas unit
-  glm::vec2 _worldSize{400.0f, 200.0f};             // canvas units, world canvases only
+  float _match = 0.5f;                   // MatchWidthOrHeight: 0 width .. 1 height
+  float _worldScale = 0.01f;             // world units per canvas unit
+  glm::vec2 _worldSize{400.0f, 200.0f};  // canvas units, world canvases only
 };
 
 }  // namespace engine::ui

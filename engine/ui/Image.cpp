@@ -40,10 +40,14 @@ Texture Rays(int size, int rays) {
 }  // namespace
 
 bool TryParseEnum(std::string_view name, ImageShape& out) {
-  if (name == "Rect") out = ImageShape::Rect;
-  else if (name == "RoundedRect") out = ImageShape::RoundedRect;
-  else if (name == "Circle") out = ImageShape::Circle;
-  else return false;
+  if (name == "Rect")
+    out = ImageShape::Rect;
+  else if (name == "RoundedRect")
+    out = ImageShape::RoundedRect;
+  else if (name == "Circle")
+    out = ImageShape::Circle;
+  else
+    return false;
   return true;
 }
 

@@ -67,17 +67,17 @@ class Image final : public Component {
   void SetRaycastTarget(bool target) { _raycastTarget = target; }
 
  private:
-  glm::vec4 _color{1.0f};                          // RGBA 0..1
+  glm::vec4 _color{1.0f};  // RGBA 0..1
   ImageShape _shape = ImageShape::Rect;
-  float _cornerRadius = 24.0f;                     // canvas units, RoundedRect only
-  float _fillAmount = 1.0f;                        // 0..1 of the width, from the left
-  std::string _texture;                            // a built-in picture's name, or none
-  float _borderWidth = 0.0f;                       // canvas units, inside the edge
+  float _cornerRadius = 24.0f;  // canvas units, RoundedRect only
+  float _fillAmount = 1.0f;     // 0..1 of the width, from the left
+  std::string _texture;         // a built-in picture's name, or none
+  float _borderWidth = 0.0f;    // canvas units, inside the edge
   glm::vec4 _borderColor{0.10f, 0.08f, 0.12f, 1.0f};
-  float _shadowBlur = 0.0f;                        // canvas units of softness; 0: no shadow
-  glm::vec2 _shadowOffset{0.0f, 10.0f};            // canvas units, down is positive
+  float _shadowBlur = 0.0f;              // canvas units of softness; 0: no shadow
+  glm::vec2 _shadowOffset{0.0f, 10.0f};  // canvas units, down is positive
   glm::vec4 _shadowColor{0.0f, 0.0f, 0.0f, 0.35f};
-  bool _raycastTarget = true;                      // catches the pointer
+  bool _raycastTarget = true;  // catches the pointer
   std::shared_ptr<const Texture> _customTexture;
 };
 

@@ -5,18 +5,26 @@
 namespace engine::ui {
 
 bool TryParseEnum(std::string_view name, HorizontalAlign& out) {
-  if (name == "Left") out = HorizontalAlign::Left;
-  else if (name == "Center") out = HorizontalAlign::Center;
-  else if (name == "Right") out = HorizontalAlign::Right;
-  else return false;
+  if (name == "Left")
+    out = HorizontalAlign::Left;
+  else if (name == "Center")
+    out = HorizontalAlign::Center;
+  else if (name == "Right")
+    out = HorizontalAlign::Right;
+  else
+    return false;
   return true;
 }
 
 bool TryParseEnum(std::string_view name, VerticalAlign& out) {
-  if (name == "Top") out = VerticalAlign::Top;
-  else if (name == "Middle") out = VerticalAlign::Middle;
-  else if (name == "Bottom") out = VerticalAlign::Bottom;
-  else return false;
+  if (name == "Top")
+    out = VerticalAlign::Top;
+  else if (name == "Middle")
+    out = VerticalAlign::Middle;
+  else if (name == "Bottom")
+    out = VerticalAlign::Bottom;
+  else
+    return false;
   return true;
 }
 

@@ -54,14 +54,14 @@ class Text final : public Component {
   void SetRaycastTarget(bool target) { _raycastTarget = target; }
 
  private:
-  std::string _text;                                // UTF-8
-  float _fontSize = 48.0f;                          // canvas units per line
+  std::string _text;        // UTF-8
+  float _fontSize = 48.0f;  // canvas units per line
   glm::vec4 _color{1.0f};
   HorizontalAlign _align = HorizontalAlign::Center;
   VerticalAlign _verticalAlign = VerticalAlign::Middle;
-  float _outlineWidth = 0.0f;                       // canvas units; at most about fontSize / 6
+  float _outlineWidth = 0.0f;  // canvas units; at most about fontSize / 6
   glm::vec4 _outlineColor{0.10f, 0.08f, 0.12f, 1.0f};
-  glm::vec2 _shadowOffset{0.0f, 0.0f};              // canvas units; zero: no shadow
+  glm::vec2 _shadowOffset{0.0f, 0.0f};  // canvas units; zero: no shadow
   glm::vec4 _shadowColor{0.0f, 0.0f, 0.0f, 0.45f};
   bool _raycastTarget = false;
 };

@@ -75,9 +75,7 @@ UiSystem::~UiSystem() = default;
 
 glm::ivec2 UiSystem::ScreenSize() const { return _window ? _window->Size() : _screenSize; }
 
-InputSystem* UiSystem::Input() const {
-  return Engine::HasCurrent() ? Engine::Current().Get<InputSystem>() : nullptr;
-}
+InputSystem* UiSystem::Input() const { return Engine::HasCurrent() ? Engine::Current().Get<InputSystem>() : nullptr; }
 
 // ---------------------------------------------------------------- layout
 
@@ -213,8 +211,8 @@ bool UiSystem::Catches(const LaidOutElement& e) const {
   if (Image* image = e.object->GetComponent<Image>();
       image && image->Enabled() && image->RaycastTarget() && image->Alpha() > kClearAlpha)
     return true;
-  if (Text* text = e.object->GetComponent<Text>(); text && text->Enabled() && text->RaycastTarget() &&
-                                                   text->Alpha() > kClearAlpha && !text->GetText().empty())
+  if (Text* text = e.object->GetComponent<Text>();
+      text && text->Enabled() && text->RaycastTarget() && text->Alpha() > kClearAlpha && !text->GetText().empty())
     return true;
   if (Button* button = e.object->GetComponent<Button>(); button && button->Enabled()) return true;
   return false;

@@ -57,10 +57,10 @@ struct LaidOutElement {
   GameObject* object = nullptr;
   RectTransform* rect = nullptr;  // none: the object fills its parent
   Canvas* canvas = nullptr;
-  glm::mat3 toScreen{1.0f};       // element units (origin on its pivot) to window pixels
-  glm::vec2 rectMin{0.0f};        // element units
-  glm::vec2 size{0.0f};           // element units
-  bool onScreen = false;          // false for a world canvas with no camera or behind it
+  glm::mat3 toScreen{1.0f};  // element units (origin on its pivot) to window pixels
+  glm::vec2 rectMin{0.0f};   // element units
+  glm::vec2 size{0.0f};      // element units
+  bool onScreen = false;     // false for a world canvas with no camera or behind it
 };
 
 class UiSystem final : public Subsystem {
@@ -145,18 +145,17 @@ class UiSystem final : public Subsystem {
   float _textScale = 1.f;
   CameraProvider _camera;
 
-  std::vector<LaidOutElement> _elements;             // last layout, drawing order
-  std::vector<Ref<RectTransform>> _laidOut;          // rects the last logical layout placed
+  std::vector<LaidOutElement> _elements;              // last layout, drawing order
+  std::vector<Ref<RectTransform>> _laidOut;           // rects the last logical layout placed
   std::unordered_map<const Image*, Button*> _tinted;  // drawing pass: graphic -> its button
   std::unordered_map<std::string, std::shared_ptr<const Texture>> _textures;
 
-  Ref<Button> _pressed;   // the button the held press began on
+  Ref<Button> _pressed;  // the button the held press began on
   Ref<Button> _showingPressed;
   Ref<Button> _hovered;
   std::vector<Ref<Button>> _easing;  // buttons whose press feedback is still moving
   bool _wasHeld = false;
   int _drawn = 0;
 };
-
 
 }  // namespace engine::ui

@@ -56,7 +56,8 @@ bool ClickButton(const std::string& name) {
   button->onClick.Add(&key, [&clicked] { clicked = true; });
   TapAt(*centre);
   if (Button* b = button.Get()) b->onClick.Remove(&key);
-  if (!clicked) spdlog::warn("ui: ClickButton('{}'): the click did not land (covered, disabled or not interactable)", name);
+  if (!clicked)
+    spdlog::warn("ui: ClickButton('{}'): the click did not land (covered, disabled or not interactable)", name);
   return clicked;
 }
 

@@ -36,14 +36,20 @@ TweenPtr AnchorMoveX(RectTransform& rect, float endX, float duration) {
   RectTransform* r = &rect;
   return Animate<float>(
       rect, [r] { return r->AnchoredPosition().x; },
-      [r](float x) { r->SetAnchoredPosition({x, r->AnchoredPosition().y}); }, endX, duration);
+      [r](float x) {
+        r->SetAnchoredPosition({x, r->AnchoredPosition().y});
+      },
+      endX, duration);
 }
 
 TweenPtr AnchorMoveY(RectTransform& rect, float endY, float duration) {
   RectTransform* r = &rect;
   return Animate<float>(
       rect, [r] { return r->AnchoredPosition().y; },
-      [r](float y) { r->SetAnchoredPosition({r->AnchoredPosition().x, y}); }, endY, duration);
+      [r](float y) {
+        r->SetAnchoredPosition({r->AnchoredPosition().x, y});
+      },
+      endY, duration);
 }
 
 TweenPtr Fade(Image& image, float endAlpha, float duration) {

@@ -14,12 +14,18 @@
 #include "game/light/TrafficLights.h"
 
 bool Autoplay::ParseMode(const std::string& text, Mode& out) {
-  if (text == "win") out = Mode::Win;
-  else if (text == "lose") out = Mode::Lose;
-  else if (text == "idle") out = Mode::Idle;
-  else if (text == "random") out = Mode::Random;
-  else if (text == "human") out = Mode::Human;
-  else return false;
+  if (text == "win")
+    out = Mode::Win;
+  else if (text == "lose")
+    out = Mode::Lose;
+  else if (text == "idle")
+    out = Mode::Idle;
+  else if (text == "random")
+    out = Mode::Random;
+  else if (text == "human")
+    out = Mode::Human;
+  else
+    return false;
   return true;
 }
 
@@ -45,8 +51,11 @@ Autoplay::Eyes Autoplay::EyesOn(engine::Engine& engine) {
 }
 
 Autoplay::Autoplay(engine::InputSystem& input, Mode mode, uint64_t seed, Eyes eyes, float skill)
-    : _input(input), _mode(mode), _rng(static_cast<std::mt19937::result_type>(seed * 2654435761u + 17)),
-      _eyes(std::move(eyes)), _skill(std::clamp(skill, 0.f, 1.f)) {}
+    : _input(input),
+      _mode(mode),
+      _rng(static_cast<std::mt19937::result_type>(seed * 2654435761u + 17)),
+      _eyes(std::move(eyes)),
+      _skill(std::clamp(skill, 0.f, 1.f)) {}
 
 float Autoplay::ReactionTime() {
   // People answer a light change in about a quarter of a second, a little more or less.
@@ -81,8 +90,7 @@ void Autoplay::Notice(CustomEventType type, const EventPayload* payload) {
       _canStart = false;
       if (_held) Release();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -154,9 +162,7 @@ void Autoplay::EndFrame(float dt) {
       _phase = Phase::WaitingForStart;
       _readTime = 0;
       break;
-    case Phase::Playing:
-      PlayFrame(dt);
-      break;
+    case Phase::Playing: PlayFrame(dt); break;
     case Phase::Result:
       _resultWait += dt;
       // Look at the result for a moment before going on, as a person would.
@@ -172,8 +178,10 @@ void Autoplay::EndFrame(float dt) {
 }
 
 void Autoplay::PlayFrame(float dt) {
-  if (_held) _holdTime += dt;
-  else _restTime += dt;
+  if (_held)
+    _holdTime += dt;
+  else
+    _restTime += dt;
   bool red = _eyes.lightIsRed ? _eyes.lightIsRed() : false;
   bool changed = red != _lastRed;
   if (changed) {
@@ -186,30 +194,31 @@ void Autoplay::PlayFrame(float dt) {
   bool reacted = _sinceLightChange >= _reaction;
 
   switch (_mode) {
-    case Mode::Idle:
-      return;
+    case Mode::Idle: return;
     case Mode::Random:
       _randomTimer -= dt;
       if (_randomTimer <= 0) {
         _randomTimer = std::uniform_real_distribution<float>(0.2f, 2.f)(_rng);
-        if (_held) Release();
-        else Press();
+        if (_held)
+          Release();
+        else
+          Press();
       }
       return;
     case Mode::Lose:
       if (!_held && (!red ? reacted : true)) Press();
       return;
-    case Mode::Human:
-      PlayLikeAPerson(red, changed);
-      return;
+    case Mode::Human: PlayLikeAPerson(red, changed); return;
     case Mode::Win:
       if (red) {
         if (_held && reacted) Release();
         WakeStuckLight();
         return;
       }
-      if (_held && _holdTime >= _maxHold) Release();
-      else if (!_held && reacted && _restTime >= 0.35f) Press();
+      if (_held && _holdTime >= _maxHold)
+        Release();
+      else if (!_held && reacted && _restTime >= 0.35f)
+        Press();
       return;
   }
 }

@@ -35,9 +35,9 @@ class Autoplay {
 
   // Where the bot finds what it looks at; the program fills these in.
   struct Eyes {
-    std::function<bool()> lightIsRed;                        // the on-screen light shows STOP
+    std::function<bool()> lightIsRed;                                // the on-screen light shows STOP
     std::function<bool(const std::string&, glm::vec2&)> findButton;  // a visible, clickable button's centre
-    glm::vec2 screenCentre{270.f, 480.f};                    // window pixels
+    glm::vec2 screenCentre{270.f, 480.f};                            // window pixels
   };
 
   // What a player sees of the game running in `engine`: the light's colour, the
@@ -76,9 +76,9 @@ class Autoplay {
   Eyes _eyes;
 
   Phase _phase = Phase::WaitingForStart;
-  bool _canStart = false;      // the start screen takes a tap (the settings panel is closed)
+  bool _canStart = false;  // the start screen takes a tap (the settings panel is closed)
   bool _held = false;
-  bool _tapDown = false;       // a tap's press went in last frame; release it now
+  bool _tapDown = false;  // a tap's press went in last frame; release it now
   bool _wantAnother = false;
   bool _lastRed = true;
   float _sinceLightChange = 0;  // real seconds
@@ -88,11 +88,11 @@ class Autoplay {
   float _maxHold = 3.f;         // seconds; a careful player lets go before the crowd gets too fast
   float _stuckRed = 8.f;        // seconds of red after which the player taps once
   float _randomTimer = 0;
-  float _resultWait = 0;        // real seconds on the result screen
+  float _resultWait = 0;  // real seconds on the result screen
   // The human mode's player.
   float _skill = 0.5f;
-  float _readTime = 0;          // real seconds the start screen is looked at before the tap
-  float _tapLength = 0;         // real seconds a tap's press lasts
-  float _comfortHold = 0;       // real seconds of holding after which this press ends on its own
-  float _restWanted = 0;        // real seconds between a release on green and the next press
+  float _readTime = 0;     // real seconds the start screen is looked at before the tap
+  float _tapLength = 0;    // real seconds a tap's press lasts
+  float _comfortHold = 0;  // real seconds of holding after which this press ends on its own
+  float _restWanted = 0;   // real seconds between a release on green and the next press
 };

@@ -28,7 +28,8 @@ std::vector<std::string> JsonResourcesBelow(engine::ResourceStore& store, const 
     fs::path dir = root / folder;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) continue;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
       if (ec) break;
       if (!it->is_regular_file() || it->path().extension() != ".json") continue;
       fs::path rel = fs::relative(it->path(), root, ec);
@@ -166,11 +167,11 @@ class Validator {
     for (int n = 1; n <= _numberLevels; ++n) {
       std::string number = std::to_string(n);
       if (_store.FindFile(LevelLogic::LevelTemplatePath + number, {".json"}).empty())
-        Problem(std::string(LevelLogic::LevelTemplatePath) + number + ".json: missing (LevelController field '_numberLevels' is " +
-                std::to_string(_numberLevels) + ")");
+        Problem(std::string(LevelLogic::LevelTemplatePath) + number +
+                ".json: missing (LevelController field '_numberLevels' is " + std::to_string(_numberLevels) + ")");
       if (_store.FindFile(LevelLogic::StaticDataLevelPath + number, {".json"}).empty())
-        Problem(std::string(LevelLogic::StaticDataLevelPath) + number + ".json: missing (LevelController field '_numberLevels' is " +
-                std::to_string(_numberLevels) + ")");
+        Problem(std::string(LevelLogic::StaticDataLevelPath) + number +
+                ".json: missing (LevelController field '_numberLevels' is " + std::to_string(_numberLevels) + ")");
     }
   }
 

@@ -8,8 +8,8 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/LevelLogic.h"
@@ -20,9 +20,9 @@
 
 namespace {
 
-constexpr float AimThickness = 0.06f;                       // units across the sniper's aim bar
-constexpr glm::vec3 SpawnPostSize{0.25f, 0.6f, 0.25f};      // units
-constexpr int FiguresSortOrder = 1000;                      // over every screen of the game
+constexpr float AimThickness = 0.06f;                   // units across the sniper's aim bar
+constexpr glm::vec3 SpawnPostSize{0.25f, 0.6f, 0.25f};  // units
+constexpr int FiguresSortOrder = 1000;                  // over every screen of the game
 
 // A bar of `thickness` from `from` to `to`, or none when they meet.
 bool Bar(glm::vec3 from, glm::vec3 to, float thickness, glm::vec4 color, DebugView::Mark& out) {
@@ -73,8 +73,8 @@ std::vector<DebugView::Mark> DebugView::Gather(engine::Engine& engine) {
     if (Controllers::TriggerObserver* zone = sniper->Zone()) {
       if (auto* collider = zone->gameObject().GetComponent<engine::BoxCollider>()) {
         const engine::Transform& t = zone->transform();
-        marks.push_back({t.Position() + t.Rotation() * (collider->Center() * t.LossyScale()), collider->Size() * t.LossyScale(),
-                         t.Rotation(), SniperZoneColor});
+        marks.push_back({t.Position() + t.Rotation() * (collider->Center() * t.LossyScale()),
+                         collider->Size() * t.LossyScale(), t.Rotation(), SniperZoneColor});
       }
     }
     if (engine::GameObject* body = sniper->Sniper()) aimFrom = body->transform().Position();
@@ -158,8 +158,10 @@ void DebugView::Refresh() {
       engine::GameObject* marker = engine.CreateGameObject("DebugView Mark", &transform());
       auto* renderer = marker->AddComponent<engine::MeshRenderer>();
       renderer->SetSharedMaterial(_material);
-      if (i == _markers.size()) _markers.emplace_back(marker);
-      else _markers[i] = marker;
+      if (i == _markers.size())
+        _markers.emplace_back(marker);
+      else
+        _markers[i] = marker;
     }
     engine::GameObject* marker = _markers[i].Get();
     marker->transform().SetPosition(marks[i].center);

@@ -46,9 +46,12 @@ constexpr ExitRow ExitRows[] = {
 std::string Roff(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '\\') out += "\\e";
-    else if (c == '-') out += "\\-";
-    else out += c;
+    if (c == '\\')
+      out += "\\e";
+    else if (c == '-')
+      out += "\\-";
+    else
+      out += c;
   }
   if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out.insert(0, "\\&");
   return out;
@@ -78,12 +81,11 @@ void AddOptions(CLI::App& app, Options& o) {
   app.add_option("--autoplay", o.autoplay, "let a bot play: win, lose, idle, random or human")
       ->check(CLI::IsMember({"win", "lose", "idle", "random", "human"}))
       ->type_name("MODE");
-  app.add_option("--skill", o.skill, "with --autoplay human: the player's skill, 0 (newcomer) to 1 (sharp); default 0.5")
+  app.add_option("--skill", o.skill,
+                 "with --autoplay human: the player's skill, 0 (newcomer) to 1 (sharp); default 0.5")
       ->check(CLI::Range(0.0, 1.0))
       ->type_name("S");
-  app.add_option("--frames", o.frames, "stop after this many frames")
-      ->check(WholeNumber(0, kInt64Max))
-      ->type_name("N");
+  app.add_option("--frames", o.frames, "stop after this many frames")->check(WholeNumber(0, kInt64Max))->type_name("N");
   app.add_option("--seed", o.seed, "seed of the random source (default 1)")
       ->check(WholeNumber(0, kInt64Max))
       ->type_name("N");
@@ -122,9 +124,9 @@ void AddOptions(CLI::App& app, Options& o) {
   app.add_flag("--nosound", o.noSound, "play without sound");
   app.add_flag("--debug-view", o.debugView,
                "show the level designer's view (F3 toggles it): frame figures, triggers, snipers' zones, spawn points");
-  auto* record = app.add_option("--record", o.recordFile,
-                                 "write a replay of the run, from its first level on, to this file")
-                      ->type_name("FILE");
+  auto* record =
+      app.add_option("--record", o.recordFile, "write a replay of the run, from its first level on, to this file")
+          ->type_name("FILE");
   app.add_option("--replay", o.replayFile,
                  "play this replay back, windowed or headless (it brings its own seed and progress; "
                  "the player's save is not touched)")
@@ -153,27 +155,33 @@ std::string ManPage() {
     << ".SH NAME\nstampede \\- " << Roff("hold to run, let go on red: an arcade crowd runner") << "\n"
     << ".SH SYNOPSIS\n.B stampede\n[\\fIOPTIONS\\fR]\n"
     << ".SH DESCRIPTION\n"
-    << Roff("Stoplight Stampede is a 3D arcade game. Hold the mouse button, a finger, Space or a gamepad's "
-            "south button to make a crowd of small characters run toward the finish line, and let go to stop "
-            "them. On red a giant doll watches and snipers shoot whoever still runs. Grey characters join when "
-            "touched; enemy crowds trade lives one for one; survivors earn coins that buy more runners.")
+    << Roff(
+           "Stoplight Stampede is a 3D arcade game. Hold the mouse button, a finger, Space or a gamepad's "
+           "south button to make a crowd of small characters run toward the finish line, and let go to stop "
+           "them. On red a giant doll watches and snipers shoot whoever still runs. Grey characters join when "
+           "touched; enemy crowds trade lives one for one; survivors earn coins that buy more runners.")
     << "\n.PP\n"
-    << Roff("Without options the game opens a window and plays from the saved level. "
-            "F11 toggles fullscreen, F3 the level designer's view, R restarts the level, Esc or a controller's Start opens the settings.")
+    << Roff(
+           "Without options the game opens a window and plays from the saved level. "
+           "F11 toggles fullscreen, F3 the level designer's view, R restarts the level, Esc or a controller's Start "
+           "opens the settings.")
     << "\n.SH OPTIONS\n";
   for (const CLI::Option* opt : app.get_options()) {
     // The value's name without the validator CLI11 appends for --help ("N:POSITIVE").
     const std::string value = opt->get_type_name().substr(0, opt->get_type_name().find(':'));
-    if (opt->get_type_size() == 0) m << ".TP\n.B " << Roff(opt->get_name()) << "\n";
-    else m << ".TP\n.BI " << Roff(opt->get_name()) << " \" " << Roff(value) << "\"\n";
+    if (opt->get_type_size() == 0)
+      m << ".TP\n.B " << Roff(opt->get_name()) << "\n";
+    else
+      m << ".TP\n.BI " << Roff(opt->get_name()) << " \" " << Roff(value) << "\"\n";
     m << Roff(opt->get_description()) << "\n";
   }
   m << ".SH EXIT STATUS\n";
   for (const ExitRow& row : ExitRows) m << ".TP\n.B " << row.code << "\n" << Roff(row.meaning) << "\n";
   m << ".SH FILES\n"
     << ".TP\n.I $XDG_DATA_HOME/stoplight\\-stampede/\n"
-    << Roff("the data folder (default ~/.local/share/stoplight-stampede): the save file GameSettingsSave.xml "
-            "and the preferences; replays/level-N.replay, the best win of each level")
+    << Roff(
+           "the data folder (default ~/.local/share/stoplight-stampede): the save file GameSettingsSave.xml "
+           "and the preferences; replays/level-N.replay, the best win of each level")
     << "\n.TP\n.I $XDG_STATE_HOME/stoplight\\-stampede/stampede.log\n"
     << Roff("the log (default ~/.local/state/stoplight-stampede), rotated at 1 MB, three files kept")
     << "\n.TP\n.I ../share/stoplight\\-stampede/\n"

@@ -22,13 +22,13 @@ struct Options {
   int64_t frames = -1;   // stop after this many frames; -1: no limit
   uint64_t seed = 1;
   std::optional<int> level;
-  int levels = 1;        // attempts in a row with --autoplay
+  int levels = 1;  // attempts in a row with --autoplay
   std::string dataDir;
   std::string contentDir;
   std::string summaryFile;
   std::string screenshotFile;
   int64_t atFrame = -1;
-  std::string scene;     // open this scene instead of the start-up scene
+  std::string scene;  // open this scene instead of the start-up scene
   std::string analyticsEndpoint;
   bool validateContent = false;
   bool fullscreen = false;

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -19,17 +19,17 @@
 #include "engine/input/Gamepads.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/QuitSignal.h"
+#include "engine/platform/AnalyticsClient.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/PreferenceStore.h"
 #include "engine/render/FramePacer.h"
 #include "engine/render/MeshRenderer.h"  // the render system's component set needs the whole type
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/platform/AnalyticsClient.h"
-#include "engine/platform/DataFolder.h"
-#include "engine/platform/Haptics.h"
-#include "engine/platform/Log.h"
-#include "engine/platform/PreferenceStore.h"
 #include "game/app/Autoplay.h"
 #include "game/app/ContentValidator.h"
 #include "game/app/DebugView.h"
@@ -42,8 +42,8 @@
 #include "game/save/SaveManager.h"
 #include "game/services/AmplitudeManager.h"
 #include "game/services/PlayerOptions.h"
-#include "game/ui/UIWinScreen.h"
 #include "game/services/ServicesSetup.h"
+#include "game/ui/UIWinScreen.h"
 
 namespace fs = std::filesystem;
 
@@ -375,7 +375,8 @@ void Program::RunWindowed(engine::Engine& engine, engine::Window& window) {
               // Read before the swap: the back buffer holds the finished frame, interface included.
               _shot.taken = true;
               _shot.failed = !engine::Screenshot::Save(window.DrawableSize(), _options.screenshotFile);
-              if (!_shot.failed) spdlog::info("screenshot of frame {} written to {}", _shot.frame, _options.screenshotFile);
+              if (!_shot.failed)
+                spdlog::info("screenshot of frame {} written to {}", _shot.frame, _options.screenshotFile);
               return false;
             }
             window.SwapBuffers();
@@ -389,8 +390,7 @@ void Program::RunWindowed(engine::Engine& engine, engine::Window& window) {
           },
   });
   running = &loop;
-  while (loop.RunFrame()) {
-  }
+  while (loop.RunFrame()) {}
   _drawnFrames = loop.DrawnFrames();
 }
 
@@ -466,8 +466,9 @@ int Program::Run() {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy") && (!asked || driver != asked)) {
       window.reset();
-      spdlog::error("no display found (DISPLAY and WAYLAND_DISPLAY are not set); run with --headless to play "
-                    "without a window");
+      spdlog::error(
+          "no display found (DISPLAY and WAYLAND_DISPLAY are not set); run with --headless to play "
+          "without a window");
       return ExitNoWindow;
     }
     _windowMemory.Opened(*window, place);
@@ -571,9 +572,12 @@ int Program::RunSession(engine::Window* window, Autoplay::Mode botMode, std::chr
       });
     }
     AtExit noRumble{[] { engine::Haptics::Shared().SetRumble(nullptr); }};
-    if (window) RunWindowed(engine, *window);
-    else RunHeadless(engine);
-    if (window && _keepWindowPlace) WindowMemory::Write(engine::PreferenceStore::Shared(), _windowMemory.Current(*window));
+    if (window)
+      RunWindowed(engine, *window);
+    else
+      RunHeadless(engine);
+    if (window && _keepWindowPlace)
+      WindowMemory::Write(engine::PreferenceStore::Shared(), _windowMemory.Current(*window));
     engine.SendApplicationQuit();
 
     const int code = Finish(engine, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());

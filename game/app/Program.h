@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
+#include "game/app/Autoplay.h"
 #include "game/app/FrameLoop.h"
 #include "game/app/InstallLayout.h"
-#include "game/app/Autoplay.h"
 #include "game/app/Options.h"
 #include "game/app/RunSummary.h"
 #include "game/app/WindowMemory.h"
@@ -80,11 +80,11 @@ class Program {
   std::unique_ptr<class Autoplay> _bot;
   std::unique_ptr<RunRecorder> _recorder;  // every run but a playback records
   std::unique_ptr<RunPlayback> _playback;
-  std::optional<Replay> _replay;           // --replay, read before the run
-  int _seenLoads = 0;                   // scene loads already looked at for a new attempt
+  std::optional<Replay> _replay;  // --replay, read before the run
+  int _seenLoads = 0;             // scene loads already looked at for a new attempt
   int64_t _attemptStartFrame = 0;
-  int64_t _endAtFrame = -1;             // the bot's run ends at this frame
-  int64_t _frameLimit = -1;             // --frames, or the bot's allowance; -1: none
+  int64_t _endAtFrame = -1;  // the bot's run ends at this frame
+  int64_t _frameLimit = -1;  // --frames, or the bot's allowance; -1: none
   bool _resultPending = false;
   bool _unfinished = false;             // a bot run cut at its allowance
   bool _lastTick = false;               // --frames (or the allowance) reached: draw it, then end
@@ -94,19 +94,19 @@ class Program {
     int64_t frame = 1;
     bool taken = false;
     bool failed = false;
-  } _shot;                              // --screenshot of the tick --at-frame
+  } _shot;  // --screenshot of the tick --at-frame
   // Application pause follows the window: focus lost or minimised pauses.
   bool _focused = true;
   bool _minimized = false;
   bool _paused = false;
   bool _windowClosed = false;
-  WindowMemory _windowMemory;     // the window's place, kept across runs
+  WindowMemory _windowMemory;                   // the window's place, kept across runs
   std::unique_ptr<engine::Gamepads> _gamepads;  // windowed runs: the controllers plugged in
-  bool _keepWindowPlace = false;  // restored at the start, so written at the end
-  std::optional<int> _watchLevel;       // the player asked to watch this level's best run
-  bool _watching = false;               // this session plays a best run for the player
-  bool _stopWatching = false;           // Esc while watching
-  int _watchTail = 0;                   // ticks on the watched run's result
+  bool _keepWindowPlace = false;                // restored at the start, so written at the end
+  std::optional<int> _watchLevel;               // the player asked to watch this level's best run
+  bool _watching = false;                       // this session plays a best run for the player
+  bool _stopWatching = false;                   // Esc while watching
+  int _watchTail = 0;                           // ticks on the watched run's result
 };
 
 // Registers every component type content may name and installs the subsystems the

@@ -45,7 +45,8 @@ void SetUpGame(engine::Engine& engine) {
   engine::RegisterUiComponents(r);
   RegisterScreenComponents(r);
   engine::RenderSystem* render = engine.Get<engine::RenderSystem>();
-  auto& ui = engine.Add<engine::ui::UiSystem>(render ? &render->GetWindow() : nullptr, render ? render->Cache() : nullptr);
+  auto& ui =
+      engine.Add<engine::ui::UiSystem>(render ? &render->GetWindow() : nullptr, render ? render->Cache() : nullptr);
   // World canvases (the enemy counters) face the camera that draws the world.
   ui.SetCamera([&engine]() -> std::optional<engine::ui::WorldCamera> {
     engine::Camera* camera = engine::Camera::Main(engine);

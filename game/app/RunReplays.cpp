@@ -87,8 +87,7 @@ void RunRecorder::AttemptEnded(const std::string& result, int survivors) {
          (kept.replay->survivors == survivors && kept.replay->ticks.size() <= run.ticks.size())))
       return;
   }
-  if (WriteReplayFile(file, run))
-    spdlog::info("best run of level {} kept ({} survivors)", _attemptLevel, survivors);
+  if (WriteReplayFile(file, run)) spdlog::info("best run of level {} kept ({} survivors)", _attemptLevel, survivors);
 }
 
 std::optional<Replay> RunRecorder::WholeRun(const std::string& result, int survivors) const {
@@ -130,7 +129,8 @@ RunPlayback::~RunPlayback() { _input.SetPlayback(nullptr); }
 void RunPlayback::BeforeTick(engine::Engine& engine) {
   if (_anchored || !engine.Scenes().SwitchDue()) return;
   _anchored = true;
-  if (!engine.Rng().SetState(_replay.randomState)) spdlog::error("the replay's random state does not fit; it may differ");
+  if (!engine.Rng().SetState(_replay.randomState))
+    spdlog::error("the replay's random state does not fit; it may differ");
 }
 
 bool RunPlayback::Feed(engine::TickInput& tick) {

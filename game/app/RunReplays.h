@@ -70,7 +70,7 @@ class RunRecorder {
   int32_t _tickStartFirstStart = 0;       // the save's first-start mark then (set once, early)
   std::optional<Start> _firstStart;       // the first level load
   size_t _firstTick = 0;
-  std::optional<Start> _attemptStart;     // the current attempt
+  std::optional<Start> _attemptStart;  // the current attempt
   size_t _attemptTick = 0;
   int _attemptLevel = 0;
 };

@@ -10,9 +10,12 @@ void RunSummary::RecordEvent(int64_t frame, CustomEventType type, const EventPay
   if (payload) {
     p = nlohmann::json::object();
     for (const auto& [key, value] : payload->Values()) {
-      if (auto* i = std::get_if<int32_t>(&value)) p[key] = *i;
-      else if (auto* b = std::get_if<bool>(&value)) p[key] = *b;
-      else if (auto* s = std::get_if<std::string>(&value)) p[key] = *s;
+      if (auto* i = std::get_if<int32_t>(&value))
+        p[key] = *i;
+      else if (auto* b = std::get_if<bool>(&value))
+        p[key] = *b;
+      else if (auto* s = std::get_if<std::string>(&value))
+        p[key] = *s;
       else if (auto* g = std::get_if<engine::Ref<engine::GameObject>>(&value))
         p[key] = g->Get() ? nlohmann::json(g->Get()->Name()) : nlohmann::json(nullptr);
     }
@@ -37,17 +40,17 @@ nlohmann::json RunSummary::ToJson(int coinsBefore, int coinsAfter, int64_t frame
                       {"coins_after", a.coinsAfter},
                       {"frames", a.frames}});
   nlohmann::json summary = {{"result", last.result},
-          {"level_number", last.levelNumber},
-          {"level_built", last.levelBuilt},
-          {"survivors", last.survivors},
-          {"coins_before", coinsBefore},
-          {"coins_after", coinsAfter},
-          {"frames", frames},
-          {"game_seconds", gameSeconds},
-          {"real_seconds", realSeconds},
-          {"events", _events},
-          {"analytics", _analytics},
-          {"levels", levels}};
+                            {"level_number", last.levelNumber},
+                            {"level_built", last.levelBuilt},
+                            {"survivors", last.survivors},
+                            {"coins_before", coinsBefore},
+                            {"coins_after", coinsAfter},
+                            {"frames", frames},
+                            {"game_seconds", gameSeconds},
+                            {"real_seconds", realSeconds},
+                            {"events", _events},
+                            {"analytics", _analytics},
+                            {"levels", levels}};
   if (drawnFrames) summary["drawn_frames"] = *drawnFrames;
   return summary;
 }

@@ -78,11 +78,13 @@ void LevelLogic::CreateLevel() {
       engine::Engine::Current().Instantiate(*levelTemplate, glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
   _currentLevel.Reset(levelObject->GetComponent<Level>());
   if (!_currentLevel)
-    throw engine::ContentError("level template '" + std::string(LevelTemplatePath) + number + "' has no Level component");
+    throw engine::ContentError("level template '" + std::string(LevelTemplatePath) + number +
+                               "' has no Level component");
   if (auto* timer = _levelTimer.Get()) timer->Initialize(_levelData->timerDurationSeconds);
   if (auto* theme = _levelTheme.Get()) theme->Initialize(_levelData->fogColorGround, _levelData->fogColorCamera);
   if (auto* light = _trafficLight.Get())
-    light->Initialize(_levelData->minGreenTime, _levelData->maxGreenTime, _levelData->minRedTime, _levelData->maxRedTime);
+    light->Initialize(_levelData->minGreenTime, _levelData->maxGreenTime, _levelData->minRedTime,
+                      _levelData->maxRedTime);
 }
 
 namespace {
@@ -146,7 +148,8 @@ void LevelLogic::OnAddPlayer(const EventPayload* payload) {
 
 void LevelLogic::OnPlayerDeth(engine::GameObject* player) {
   if (auto* players = _playerController.Get())
-    std::erase_if(players->GlobalPlayers, [player](const engine::Ref<engine::GameObject>& p) { return p.Get() == player; });
+    std::erase_if(players->GlobalPlayers,
+                  [player](const engine::Ref<engine::GameObject>& p) { return p.Get() == player; });
   RaisePlayerChange();
   if (!_playerController || _playerController->Count() <= 0) Lose();
 }

@@ -7,16 +7,16 @@ namespace {
 void RequireRange(engine::FieldVisitor& v, const char* minName, int32_t min, const char* maxName, int32_t max) {
   if (min < 1) v.Fail(minName, "must be at least 1 second, not " + std::to_string(min));
   if (max < min)
-    v.Fail(maxName, "must be at least " + std::string(minName) + " (" + std::to_string(min) + "), not " +
-                        std::to_string(max));
+    v.Fail(maxName,
+           "must be at least " + std::string(minName) + " (" + std::to_string(min) + "), not " + std::to_string(max));
 }
 
 }  // namespace
 
 void LevelStaticData::Reflect(engine::FieldVisitor& v) {
   v("fogColorGround", fogColorGround)("fogColorCamera", fogColorCamera)("timerDurationSeconds", timerDurationSeconds)(
-      "minGreenTime", minGreenTime)("maxGreenTime", maxGreenTime)("minRedTime", minRedTime)("maxRedTime", maxRedTime)("twoStarShare", twoStarShare)(
-      "threeStarShare", threeStarShare);
+      "minGreenTime", minGreenTime)("maxGreenTime", maxGreenTime)("minRedTime", minRedTime)("maxRedTime", maxRedTime)(
+      "twoStarShare", twoStarShare)("threeStarShare", threeStarShare);
   v.RequireAll();
   if (timerDurationSeconds < 1)
     v.Fail("timerDurationSeconds", "must be at least 1 second, not " + std::to_string(timerDurationSeconds));

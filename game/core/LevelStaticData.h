@@ -16,7 +16,7 @@ struct LevelStaticData {
   int32_t timerDurationSeconds = 60;  // at least 1
   int32_t minGreenTime = 2;           // 1 <= min <= max
   int32_t maxGreenTime = 4;
-  int32_t minRedTime = 2;             // 1 <= min <= max
+  int32_t minRedTime = 2;  // 1 <= min <= max
   int32_t maxRedTime = 3;
   // Share of the crowd that set off which must finish for two and for three stars;
   // any win earns one star. 0 <= two <= three <= 1.

@@ -27,5 +27,5 @@ class LevelTimer : public engine::Component {
   int32_t _timerDuration = 0;  // seconds
   float _currentTimer = 0;     // seconds left
   bool _isTimerWork = false;
-  bool _isLose = false;        // the loss by time was raised; never reset in a run
+  bool _isLose = false;  // the loss by time was raised; never reset in a run
 };

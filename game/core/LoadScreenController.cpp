@@ -24,8 +24,10 @@ void LoadScreenController::Update() {
   if (!loadOperation) return;
   targetValue = loadOperation->progress / 0.9f;
   float step = progressAnimationMultiplier * engine::Time::DeltaTime();
-  if (std::abs(targetValue - currentValue) <= step) currentValue = targetValue;
-  else currentValue += targetValue > currentValue ? step : -step;
+  if (std::abs(targetValue - currentValue) <= step)
+    currentValue = targetValue;
+  else
+    currentValue += targetValue > currentValue ? step : -step;
   // A bar within float tolerance of full reads as full, so it shows exactly 1 before
   // the game scene may show.
   if (std::abs(currentValue - 1.f) <= 1e-5f) currentValue = 1.f;

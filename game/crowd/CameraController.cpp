@@ -12,7 +12,7 @@ namespace Controllers {
 namespace {
 
 constexpr float kMemberWeight = 1.0f;
-constexpr float kMemberRadius = 2.0f;   // units
+constexpr float kMemberRadius = 2.0f;    // units
 constexpr float kOffsetDuration = 2.0f;  // seconds of game time
 
 }  // namespace

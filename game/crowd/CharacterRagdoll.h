@@ -40,13 +40,13 @@ class CharacterRagdoll : public engine::Component {
  protected:
   void Awake() override;
 
-  engine::Ref<engine::CapsuleCollider> _capsuleCollider;  // the living character's collider; authored
-  engine::Ref<engine::Rigidbody> _rigidbodyMain;          // the character's root body; authored
+  engine::Ref<engine::CapsuleCollider> _capsuleCollider;      // the living character's collider; authored
+  engine::Ref<engine::Rigidbody> _rigidbodyMain;              // the character's root body; authored
   std::vector<engine::Ref<engine::GameObject>> ragdollParts;  // the limbs; authored
-  engine::Ref<engine::Rigidbody> _head;                   // takes the push; authored, or the Head bone's body
-  float _impulseForceAfterShoot = 500.0f;                 // N*s
-  std::vector<engine::Ref<engine::Collider>> _collider;   // the limbs' colliders, filled on creation
-  std::vector<engine::Ref<engine::Rigidbody>> _rigidboy;  // the limbs' bodies, filled on creation
+  engine::Ref<engine::Rigidbody> _head;                       // takes the push; authored, or the Head bone's body
+  float _impulseForceAfterShoot = 500.0f;                     // N*s
+  std::vector<engine::Ref<engine::Collider>> _collider;       // the limbs' colliders, filled on creation
+  std::vector<engine::Ref<engine::Rigidbody>> _rigidboy;      // the limbs' bodies, filled on creation
 
  private:
   void EquipLimbs();

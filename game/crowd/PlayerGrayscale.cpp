@@ -5,9 +5,7 @@
 
 namespace Player {
 
-void PlayerGrayscale::Reflect(engine::FieldVisitor& v) {
-  v("_mesh", _mesh)("_grayscaleMaterial", _grayscaleMaterial);
-}
+void PlayerGrayscale::Reflect(engine::FieldVisitor& v) { v("_mesh", _mesh)("_grayscaleMaterial", _grayscaleMaterial); }
 
 void PlayerGrayscale::OnEnable() {
   _savedMaterial.clear();

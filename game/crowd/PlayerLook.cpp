@@ -105,9 +105,7 @@ void PlayerLook::Awake() {
   Wear();
 }
 
-void PlayerLook::OnEnable() {
-  EventManager::AddListener(CustomEventType::OnAddPlayer, this, &PlayerLook::OnAddPlayer);
-}
+void PlayerLook::OnEnable() { EventManager::AddListener(CustomEventType::OnAddPlayer, this, &PlayerLook::OnAddPlayer); }
 
 void PlayerLook::OnDisable() {
   EventManager::RemoveListener(CustomEventType::OnAddPlayer, this, &PlayerLook::OnAddPlayer);

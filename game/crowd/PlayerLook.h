@@ -30,10 +30,10 @@ struct LookCatalogue {
   static constexpr const char* Path = "StaticData/Looks";
 
   struct Look {
-    std::string name;        // unique among colours and hats: the save keeps it
-    int32_t price = 0;       // coins
-    glm::vec4 color{1.f};    // a colour's body colour; a hat's picture tint in the shop
-    std::string icon;        // a hat's picture in the shop (a UIIcon name)
+    std::string name;      // unique among colours and hats: the save keeps it
+    int32_t price = 0;     // coins
+    glm::vec4 color{1.f};  // a colour's body colour; a hat's picture tint in the shop
+    std::string icon;      // a hat's picture in the shop (a UIIcon name)
     void Reflect(engine::FieldVisitor& v) { v("name", name)("price", price)("color", color)("icon", icon); }
   };
   std::vector<Look> colors;  // the first is the crowd's own

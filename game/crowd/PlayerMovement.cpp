@@ -1,8 +1,8 @@
 #include "game/crowd/PlayerMovement.h"
 
+#include <spdlog/spdlog.h>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
-#include <spdlog/spdlog.h>
 
 #include <utility>
 

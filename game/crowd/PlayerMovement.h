@@ -69,11 +69,11 @@ class PlayerMovement : public engine::Component {
   float _randomDelayTimeRange = 0.0f;           // seconds, this member's current start delay
   float _currentDelayTime = 0.0f;               // seconds the pointer has been held since the last reset
   State _state = State::Idle;
-  engine::SequenceHandle _stopSequence;         // the running slow-down
+  engine::SequenceHandle _stopSequence;  // the running slow-down
   bool _isCanMoveToFinish = false;
-  bool _isPause = false;                        // the settings panel is open
-  bool _isGameplayStart = false;                // set once per level, never cleared
-  bool _isPressCarried = false;                 // play began under a press already down
+  bool _isPause = false;          // the settings panel is open
+  bool _isGameplayStart = false;  // set once per level, never cleared
+  bool _isPressCarried = false;   // play began under a press already down
 };
 
 }  // namespace Player

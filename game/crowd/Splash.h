@@ -26,6 +26,6 @@ class Splash : public engine::Component {
   void Show(const glm::vec4& color, const glm::vec4& particleColor);
 
  private:
-  engine::Ref<engine::SpriteRenderer> _splash;                       // the picture; authored
+  engine::Ref<engine::SpriteRenderer> _splash;                        // the picture; authored
   std::vector<engine::Ref<engine::ParticleSystem>> _splashParticles;  // authored
 };

@@ -66,15 +66,15 @@ class CrowdController : public engine::Component {
   engine::Sequence FinishEvent();
   void DecrisCounter(const EventPayload* payload);
 
-  engine::Ref<engine::GameObject> _canvas;               // world-space canvas of the counter; authored
+  engine::Ref<engine::GameObject> _canvas;                // world-space canvas of the counter; authored
   std::vector<engine::Ref<engine::Transform>> _spawnPos;  // enemy places, then the left-overs' destinations; authored
-  std::shared_ptr<engine::Template> _enemyTemplate;      // the enemy to spawn; authored
-  int32_t _enemySpawnAmount = 10;                        // enemies spawned, afterwards the counter shown
-  engine::Ref<engine::BoxCollider> _boxCollider;         // the trigger that starts the fight; authored
-  engine::Ref<engine::ui::Text> _amountText;             // shows the counter; authored
-  std::vector<engine::Ref<EnemyCrowd>> _enemys;          // spawned enemies in spawn order (the dead stay)
-  std::vector<engine::Ref<PlayerFight>> _players;        // members in the fight, nearest first
-  std::vector<engine::Ref<PlayerFight>> _lastPlayers;    // members left without an enemy
-  int32_t _enemyIndex = 0;                               // next enemy to pair
-  float _playerMoveDuration = 0.2f;                      // seconds of the next member's walk
+  std::shared_ptr<engine::Template> _enemyTemplate;       // the enemy to spawn; authored
+  int32_t _enemySpawnAmount = 10;                         // enemies spawned, afterwards the counter shown
+  engine::Ref<engine::BoxCollider> _boxCollider;          // the trigger that starts the fight; authored
+  engine::Ref<engine::ui::Text> _amountText;              // shows the counter; authored
+  std::vector<engine::Ref<EnemyCrowd>> _enemys;           // spawned enemies in spawn order (the dead stay)
+  std::vector<engine::Ref<PlayerFight>> _players;         // members in the fight, nearest first
+  std::vector<engine::Ref<PlayerFight>> _lastPlayers;     // members left without an enemy
+  int32_t _enemyIndex = 0;                                // next enemy to pair
+  float _playerMoveDuration = 0.2f;                       // seconds of the next member's walk
 };

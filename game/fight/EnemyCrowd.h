@@ -8,7 +8,6 @@
 #include "game/crowd/CharacterEffect.h"
 #include "game/crowd/EnemyRagdoll.h"
 
-
 class EnemyCrowd : public engine::Component {
   ENGINE_COMPONENT(EnemyCrowd)
  public:
@@ -33,9 +32,9 @@ class EnemyCrowd : public engine::Component {
   void Start() override;
 
  private:
-  engine::Ref<engine::Animator> _animator;          // authored
-  engine::Ref<Player::CharacterEffect> _effect;     // authored
-  engine::Ref<EnemyRagdoll> _enemyRagdoll;          // found on this object on the first frame
-  engine::Ref<engine::GameObject> _crowd;           // set by the spawning crowd
+  engine::Ref<engine::Animator> _animator;       // authored
+  engine::Ref<Player::CharacterEffect> _effect;  // authored
+  engine::Ref<EnemyRagdoll> _enemyRagdoll;       // found on this object on the first frame
+  engine::Ref<engine::GameObject> _crowd;        // set by the spawning crowd
   bool _isDeath = false;
 };

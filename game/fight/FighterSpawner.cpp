@@ -27,8 +27,7 @@ void FighterSpawner::Awake() {
       continue;
     }
     if (!tpl) tpl = engine.Resources().Load<engine::Template>(FighterTemplatePath);
-    engine::GameObject* placed =
-        engine.Instantiate(*tpl, point->transform().Position(), glm::quat(1, 0, 0, 0));
+    engine::GameObject* placed = engine.Instantiate(*tpl, point->transform().Position(), glm::quat(1, 0, 0, 0));
     fighter.Reset(placed);
     _fighter.emplace_back(placed);
     // Facing world -Z, toward the crowd; a zero-length tween turns it on its first tween step.

@@ -20,7 +20,7 @@ class FighterSpawner : public engine::Component {
 
   const std::vector<engine::Ref<engine::GameObject>>& Fighters() const { return _fighter; }
 
-  engine::Ref<engine::GameObject> fighter;                  // the fighter placed last
+  engine::Ref<engine::GameObject> fighter;                    // the fighter placed last
   std::vector<engine::Ref<engine::GameObject>> fighterPoint;  // where fighters stand; authored
 
  protected:

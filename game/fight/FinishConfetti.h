@@ -6,7 +6,6 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/core/EventPayload.h"
 
-
 class FinishConfetti : public engine::Component {
   ENGINE_COMPONENT(FinishConfetti)
  protected:

@@ -31,8 +31,8 @@ class DollAnimator : public engine::Component {
   void RightTurn();  // away: faces down the course
   void TurnTo(float yawDegrees);
 
-  engine::Ref<engine::Transform> _body;   // authored: the turning body, which carries the animator
-  float _animDuration = 0.5f;             // game seconds per turn
+  engine::Ref<engine::Transform> _body;     // authored: the turning body, which carries the animator
+  float _animDuration = 0.5f;               // game seconds per turn
   engine::Ref<engine::Animator> _animator;  // looked up on _body each time this is enabled
 };
 

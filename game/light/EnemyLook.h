@@ -16,9 +16,9 @@ class EnemyLook : public engine::Component {
   void Update() override;
 
  private:
-  engine::Ref<SniperInspect> _inspect;    // authored: where the target comes from
+  engine::Ref<SniperInspect> _inspect;      // authored: where the target comes from
   engine::Ref<engine::GameObject> _sniper;  // authored: the object that turns
-  float _rotationSpeed = 5;               // fraction of the remaining turn per game second
+  float _rotationSpeed = 5;                 // fraction of the remaining turn per game second
 };
 
 }  // namespace Enemy

@@ -19,8 +19,8 @@
 namespace Enemy {
 
 void EnemyShoot::Reflect(engine::FieldVisitor& v) {
-  v("_bulletTemplate", _bulletTemplate)("_inspect", _inspect)("_projectilePoint", _projectilePoint)(
-      "_shootVFX", _shootVFX);
+  v("_bulletTemplate", _bulletTemplate)("_inspect", _inspect)("_projectilePoint", _projectilePoint)("_shootVFX",
+                                                                                                    _shootVFX);
 }
 
 void EnemyShoot::Initialize(TrafficLights* trafficLight) {
@@ -85,7 +85,7 @@ void EnemyShoot::Shoot() {
 void EnemyShoot::SetBullet(const glm::vec3& aimPoint, Player::PlayerHealth& hit) {
   if (_bulletTemplate) {
     engine::GameObject* bullet = gameObject().GetEngine().Instantiate(*_bulletTemplate, _projectilePoint->Position(),
-                                                                       glm::identity<glm::quat>());
+                                                                      glm::identity<glm::quat>());
     if (auto* moving = bullet->GetComponent<BulletMoving>()) moving->SetTarget(aimPoint);
   }
   // The damage does not ride on the bullet. It is dropped if the hit member is gone

@@ -26,10 +26,10 @@ class EnemyShoot : public engine::Component {
  public:
   using TrafficLights = UI::Traffic::TrafficLights;
 
-  static constexpr float kRange = 1000;        // units, the longest shot
-  static constexpr float kDamage = 9999;       // fatal for any crowd member
-  static constexpr float kHitDelay = 0.2f;     // real seconds from shot to hit
-  static constexpr float kAimHeight = 0.5f;    // units above the target's feet
+  static constexpr float kRange = 1000;      // units, the longest shot
+  static constexpr float kDamage = 9999;     // fatal for any crowd member
+  static constexpr float kHitDelay = 0.2f;   // real seconds from shot to hit
+  static constexpr float kAimHeight = 0.5f;  // units above the target's feet
 
   // Stores the level's light and listens to its changes until this shooter is destroyed.
   void Initialize(TrafficLights* trafficLight);

@@ -11,9 +11,7 @@
 
 namespace Enemy {
 
-void SniperInspect::Reflect(engine::FieldVisitor& v) {
-  v("_triggerObserver", _triggerObserver)("_sniper", _sniper);
-}
+void SniperInspect::Reflect(engine::FieldVisitor& v) { v("_triggerObserver", _triggerObserver)("_sniper", _sniper); }
 
 engine::Transform* SniperInspect::GetTarget() const {
   engine::GameObject* target = _target.Get();

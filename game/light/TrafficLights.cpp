@@ -20,13 +20,14 @@ constexpr const char* kWarningSound = "warning";
 constexpr float kWarningVolume = 0.6f;
 
 void PlayCue(float pitch) {
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(kCueSound, kCueVolume, false, kCueMaxSame, pitch);
+  if (AudioManager* audio = AudioManager::Instance())
+    audio->PlaySound(kCueSound, kCueVolume, false, kCueMaxSame, pitch);
 }
 }  // namespace
 
 void TrafficLights::Reflect(engine::FieldVisitor& v) {
-  v("_minGreenTime", _minGreenTime)("_maxGreenTime", _maxGreenTime)("_minRedTime", _minRedTime)(
-      "_maxRedTime", _maxRedTime);
+  v("_minGreenTime", _minGreenTime)("_maxGreenTime", _maxGreenTime)("_minRedTime", _minRedTime)("_maxRedTime",
+                                                                                                _maxRedTime);
 }
 
 void TrafficLights::Initialize(int minGreenTime, int maxGreenTime, int minRedTime, int maxRedTime) {

@@ -36,7 +36,7 @@ class TrafficLights : public engine::Component {
 
   ActiveColor ColorType() const { return _colorType; }
   bool IsWorking() const { return _isWork; }
-  float CurrentTime() const { return _currentTime; }        // game seconds into this phase
+  float CurrentTime() const { return _currentTime; }          // game seconds into this phase
   float RandomGreenTime() const { return _randomGreenTime; }  // length of the current or last green
   float RandomRedTime() const { return _randomRedTime; }      // length of the current or last red
 

@@ -9,7 +9,6 @@
 #include "engine/ui/Image.h"
 #include "game/light/TrafficLights.h"
 
-
 namespace UI {
 
 class UITraffic : public engine::Component {
@@ -31,8 +30,8 @@ class UITraffic : public engine::Component {
   void Pulse(engine::GameObject& lamp);
   engine::Sequence Blink();
 
-  engine::Ref<engine::GameObject> _redLight;    // authored: the upper lamp, STOP
-  engine::Ref<engine::GameObject> _greenLight;  // authored: the lower lamp, GO
+  engine::Ref<engine::GameObject> _redLight;     // authored: the upper lamp, STOP
+  engine::Ref<engine::GameObject> _greenLight;   // authored: the lower lamp, GO
   engine::Ref<engine::ui::Image> _borderLights;  // authored: drawn during red only
   float _speedAnimation = 0.5f;                  // game seconds of each half of a pulse
   float _maxSizeScale = 1.3f;                    // uniform scale at the top of a pulse

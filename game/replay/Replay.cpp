@@ -1,9 +1,9 @@
 #include "game/replay/Replay.h"
 
+#include <spdlog/fmt/fmt.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <spdlog/fmt/fmt.h>
 
 #include "engine/platform/AtomicFile.h"
 
@@ -188,8 +188,8 @@ std::vector<uint8_t> SerializeReplay(const Replay& r) {
   };
   std::vector<std::pair<uint64_t, Encoded>> runs;
   for (const engine::TickInput& t : r.ticks) {
-    Encoded e{PackFlags(t), t.keysDown.to_ullong(), t.keysHeld.to_ullong(), t.keysUp.to_ullong(), KeepsPosition(t),
-              0, 0};
+    Encoded e{
+        PackFlags(t), t.keysDown.to_ullong(), t.keysHeld.to_ullong(), t.keysUp.to_ullong(), KeepsPosition(t), 0, 0};
     if (e.hasPosition) e.x = FloatBits(t.position.x), e.y = FloatBits(t.position.y);
     if (!runs.empty() && runs.back().second == e)
       ++runs.back().first;
@@ -225,8 +225,8 @@ ReplayParseResult ParseReplay(std::span<const uint8_t> bytes) {
   Reader in(body.subspan(sizeof Magic));
   const uint16_t version = in.U16("the format version");
   if (version != Replay::FormatVersion)
-    return refuse(fmt::format("replay format {} is not one this game reads (it reads {})", version,
-                              Replay::FormatVersion));
+    return refuse(
+        fmt::format("replay format {} is not one this game reads (it reads {})", version, Replay::FormatVersion));
   Replay r;
   r.gameVersion = in.Text("the game version");
   r.contentDigest = in.Text("the content digest");
@@ -299,8 +299,8 @@ ReplayParseResult ParseReplay(std::span<const uint8_t> bytes) {
 ReplayParseResult ReadReplayFile(const fs::path& file) {
   const engine::FileRead text = engine::ReadWholeFile(file);
   if (text.status != engine::ReadStatus::Ok) return {std::nullopt, fmt::format("{}: cannot be read", file.string())};
-  ReplayParseResult result = ParseReplay(
-      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.bytes.data()), text.bytes.size()));
+  ReplayParseResult result =
+      ParseReplay(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.bytes.data()), text.bytes.size()));
   if (!result.replay) result.error = fmt::format("{}: {}", file.string(), result.error);
   return result;
 }
@@ -309,8 +309,8 @@ bool WriteReplayFile(const fs::path& file, const Replay& replay) {
   const std::vector<uint8_t> bytes = SerializeReplay(replay);
   std::error_code ec;
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-  return static_cast<bool>(engine::WriteFileAtomically(
-      file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+  return static_cast<bool>(
+      engine::WriteFileAtomically(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
 }
 
 std::string ReplayMismatch(const Replay& replay, const std::string& gameVersion, const std::string& contentDigest) {

@@ -28,9 +28,9 @@ struct Replay {
   int32_t levelNumber = 1;
   int32_t coins = 0;
   int32_t firstStart = 0;
-  int32_t sessionCount = 0;   // the preference store's count of sessions before this one
-  int32_t forcedLevel = 0;    // the --level the run was made with; 0: the save's level
-  bool toggleToRun = false;   // presses were read with toggle to run on
+  int32_t sessionCount = 0;  // the preference store's count of sessions before this one
+  int32_t forcedLevel = 0;   // the --level the run was made with; 0: the save's level
+  bool toggleToRun = false;  // presses were read with toggle to run on
   // What the recorded run ended with, for lists and the "best run" rule.
   std::string result = "none";
   int32_t survivors = 0;

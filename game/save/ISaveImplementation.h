@@ -7,7 +7,7 @@
 #include <string>
 
 class ISaveImplementation {
-public:
+ public:
   virtual bool Save() = 0;            // write the whole table to permanent storage; false on failure
   virtual void Load() = 0;            // read permanent storage into the table
   virtual void DeleteSave() = 0;      // delete the permanent storage; the table stays

@@ -7,7 +7,7 @@
 #include <utility>
 
 class SaveFormatError : public std::runtime_error {
-public:
+ public:
   // `typeName` says what was asked for ("a 32-bit integer"); it only shapes the message.
   SaveFormatError(std::string key, std::string text, const std::string& typeName)
       : std::runtime_error("save value of \"" + key + "\" is not " + typeName + ": \"" + text + "\""),
@@ -17,7 +17,7 @@ public:
   const std::string& Key() const { return _key; }
   const std::string& Text() const { return _text; }
 
-private:
+ private:
   std::string _key;   // the key text of the failed read
   std::string _text;  // the stored text that did not convert
 };

@@ -15,7 +15,7 @@
 
 class SaveManager : public SceneSingleton<SaveManager> {
   ENGINE_COMPONENT(SaveManager)
-public:
+ public:
   // As a component: the XML back-end in the engine's data folder, loaded on creation.
   SaveManager() = default;
   // With a given back-end, loaded at once (tools and tests).
@@ -62,6 +62,6 @@ public:
 
   std::unique_ptr<ISaveImplementation> saver;  // set on creation, never null afterwards
 
-private:
+ private:
   mutable std::set<std::string> _reported;  // keys whose bad text or bounds are already logged
 };

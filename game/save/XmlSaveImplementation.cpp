@@ -6,8 +6,8 @@
 #include <charconv>
 #include <system_error>
 
-#include <pugixml.hpp>
 #include <spdlog/spdlog.h>
+#include <pugixml.hpp>
 
 #include "engine/platform/AtomicFile.h"
 
@@ -111,8 +111,7 @@ std::string XmlSaveImplementation::Serialize() const {
   pugi::xml_node root = document.append_child(RootName);
   for (const auto& [key, value] : _saveTable) {
     if (!IsXmlName(key)) {
-      spdlog::error("save: key \"{}\" cannot be an element name of {}; it is not written", key,
-                    _saveFilePath.string());
+      spdlog::error("save: key \"{}\" cannot be an element name of {}; it is not written", key, _saveFilePath.string());
       continue;
     }
     root.append_child(key.c_str()).text().set(value.c_str());

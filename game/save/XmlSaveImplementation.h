@@ -18,7 +18,7 @@
 #include "game/save/SaveFormatError.h"
 
 class XmlSaveImplementation final : public ISaveImplementation {
-public:
+ public:
   static constexpr std::string_view FileName = "GameSettingsSave.xml";
   // A save is a few hundred bytes; a file past this is not one and is moved aside.
   static constexpr size_t MaxFileBytes = 1u << 20;
@@ -66,7 +66,7 @@ public:
   std::string LoadBytes(std::string_view bytes);
   std::string Serialize() const;
 
-private:
+ private:
   const std::string& Lookup(const std::string& key) const;
   void NoteSave(const std::string& error);  // empty: success; logs the first failure of a run of them
 
@@ -76,6 +76,6 @@ private:
   // unchanged table gives the same bytes every time.
   std::vector<std::pair<std::string, std::string>> _saveTable;  // key text -> value text
   std::unordered_map<std::string, size_t> _saveIndex;           // key text -> slot in _saveTable
-  bool _canWrite = true;      // see CanWrite()
+  bool _canWrite = true;                                        // see CanWrite()
   bool _keepDamaged = false;  // a damaged file could not be moved aside: never replace it
 };

@@ -15,8 +15,8 @@ using engine::AudioClip;
 using engine::AudioSource;
 
 void AudioManager::Reflect(engine::FieldVisitor& v) {
-  v("cachingFolderPath", cachingFolderPath)("notCachingFolderPath", notCachingFolderPath)(
-      "musicFolderPath", musicFolderPath);
+  v("cachingFolderPath", cachingFolderPath)("notCachingFolderPath", notCachingFolderPath)("musicFolderPath",
+                                                                                          musicFolderPath);
 }
 
 void AudioManager::Awake() {

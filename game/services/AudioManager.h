@@ -59,11 +59,13 @@ class AudioManager : public SceneSingleton<AudioManager> {
   void ResumeSound(const std::string& id);
 
   engine::Ref<engine::AudioSource> currentMusicSource;  // none until the first PlayMusic that finds its clip
-  std::vector<engine::Ref<engine::AudioSource>> currentSoundSources;  // live sound players, oldest first
+  std::vector<engine::Ref<engine::AudioSource>> currentSoundSources;              // live sound players, oldest first
   std::map<std::string, std::shared_ptr<const engine::AudioClip>> cachingSounds;  // preloaded, by clip name
-  engine::Ref<engine::GameObject> audioContainer;  // carries every player of the manager
+  engine::Ref<engine::GameObject> audioContainer;                                 // carries every player of the manager
   // The folder of preloaded sounds. Its first letter is the Cyrillic capital ES (U+0421).
-  std::string cachingFolderPath = "Audio/Sounds/\xD0\xA1" "aching";
+  std::string cachingFolderPath =
+      "Audio/Sounds/\xD0\xA1"
+      "aching";
   std::string notCachingFolderPath = "Audio/Sounds/NotCaching/";  // prefix: the clip name is appended
   std::string musicFolderPath = "Audio/Music/";                   // prefix: the clip name is appended
   bool isActiv = false;  // the sound switch; off until SetAudioActive is called

@@ -21,7 +21,8 @@ int Percent(std::string_view key) { return std::clamp(Store().GetInt(key, 100), 
 engine::Engine* Current() { return engine::Engine::HasCurrent() ? &engine::Engine::Current() : nullptr; }
 
 void ApplyVolumes() {
-  if (AudioManager* audio = AudioManager::Instance()) audio->SetVolumeGains(MusicVolume() / 100.f, SoundVolume() / 100.f);
+  if (AudioManager* audio = AudioManager::Instance())
+    audio->SetVolumeGains(MusicVolume() / 100.f, SoundVolume() / 100.f);
 }
 
 void ApplyInput(engine::Engine& engine) {

@@ -15,10 +15,10 @@ class Engine;
 namespace PlayerOptions {
 
 // Preference-store keys.
-inline constexpr std::string_view MusicVolumeKey = "music_volume";  // 0..100, default 100
-inline constexpr std::string_view SoundVolumeKey = "sound_volume";  // 0..100, default 100
-inline constexpr std::string_view ToggleToRunKey = "toggle_to_run";  // 0 or 1, default 0
-inline constexpr std::string_view RunKeyKey = "run_key";            // a key's name, default "Space"
+inline constexpr std::string_view MusicVolumeKey = "music_volume";    // 0..100, default 100
+inline constexpr std::string_view SoundVolumeKey = "sound_volume";    // 0..100, default 100
+inline constexpr std::string_view ToggleToRunKey = "toggle_to_run";   // 0 or 1, default 0
+inline constexpr std::string_view RunKeyKey = "run_key";              // a key's name, default "Space"
 inline constexpr std::string_view ReduceMotionKey = "reduce_motion";  // 0 or 1, default 0
 inline constexpr std::string_view RedWarningKey = "red_warning";      // 0 or 1, default 0
 inline constexpr std::string_view TextSizeKey = "text_size";          // "normal" or "large"

@@ -40,15 +40,12 @@ void ScreensShowcase::Update() {
     case 350:
       if (auto* settings = engine.FindObjectOfType<UISettingsScreen>()) settings->HideSettings();
       break;
-    case 362:
-      EventManager::TriggerEvent(CustomEventType::OnWin, EventPayload{{"playerValue", _crowd}});
-      break;
+    case 362: EventManager::TriggerEvent(CustomEventType::OnWin, EventPayload{{"playerValue", _crowd}}); break;
     case 560:
       if (auto* win = engine.FindObjectOfType<UIWinScreen>()) win->Hide();
       EventManager::TriggerEvent(CustomEventType::OnLose);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

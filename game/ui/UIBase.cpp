@@ -47,7 +47,8 @@ engine::TweenPtr UIBase::ScaleTo(engine::Transform& element, float scale, float 
 
 engine::TweenPtr UIBase::ScaleIn(engine::Transform& element, bool screenEase) const {
   // Reduce motion: no bounce past full size, just a short ease in.
-  if (PlayerOptions::ReduceMotion()) return ScaleTo(element, 1.0f, std::min(_durationAnim, 0.2f), engine::Ease::OutQuad);
+  if (PlayerOptions::ReduceMotion())
+    return ScaleTo(element, 1.0f, std::min(_durationAnim, 0.2f), engine::Ease::OutQuad);
   return ScaleTo(element, 1.0f, _durationAnim, screenEase ? _animType : engine::Ease::OutQuad);
 }
 

@@ -45,7 +45,7 @@ class UIBase : public engine::Component {
   // Fade: the image's alpha to `alpha` over `duration`, default curve.
   engine::TweenPtr Fade(engine::ui::Image& image, float alpha, float duration) const;
 
-  float _durationAnim = 0.5f;                          // seconds of the show animations
+  float _durationAnim = 0.5f;                         // seconds of the show animations
   engine::Ease _animType = engine::Ease::OutElastic;  // easing of the principal show animations
   engine::Ref<engine::ui::Text> _levelNumberText;     // may be unset
   engine::Ref<engine::ui::Text> _levelNumberText_2;   // may be unset; never animated here

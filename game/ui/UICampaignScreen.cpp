@@ -11,8 +11,7 @@ namespace UI {
 
 void UICampaignScreen::Reflect(engine::FieldVisitor& v) {
   UIBase::Reflect(v);
-  v("_card", _card)("_messageText", _messageText)("_playOnButton", _playOnButton)("_imageBackground",
-                                                                                 _imageBackground);
+  v("_card", _card)("_messageText", _messageText)("_playOnButton", _playOnButton)("_imageBackground", _imageBackground);
 }
 
 void UICampaignScreen::Initialize() {

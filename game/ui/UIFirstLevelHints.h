@@ -22,9 +22,9 @@ class UIFirstLevelHints : public engine::Component {
   static bool IsFirstLevel();
 
   // Listeners.
-  void OnFingerOnScreen(const EventPayload* payload);  // the first press: the hand goes
+  void OnFingerOnScreen(const EventPayload* payload);              // the first press: the hand goes
   void OnColorChanged(Traffic::TrafficLights::ActiveColor color);  // the first red: the callout
-  void OnResult(const EventPayload* payload);  // OnWin, OnLose: both go
+  void OnResult(const EventPayload* payload);                      // OnWin, OnLose: both go
 
  protected:
   void Awake() override;  // both hidden; the hand comes in on the first level

@@ -1,7 +1,7 @@
 #include "game/ui/UIFirstScreen.h"
 
-#include "engine/core/FieldVisitor.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/UiSystem.h"

@@ -20,7 +20,7 @@ void UIGameplayScreen::Reflect(engine::FieldVisitor& v) {
   v("_coinText", _coinText)("_coinHolder", _coinHolder)("_trafficLightHolder", _trafficLightHolder)(
       "_timerHolder", _timerHolder)("_timerText", _timerText)("_playerQuantityText", _playerQuantityText)(
       "_playerQuantityHolder", _playerQuantityHolder)("_progressHolder", _progressHolder)("_progressFill",
-                                                                                           _progressFill);
+                                                                                          _progressFill);
 }
 
 void UIGameplayScreen::Update() {

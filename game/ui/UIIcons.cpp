@@ -222,9 +222,16 @@ float Cap(vec2 p) {
 }
 
 float Crown(vec2 p) {
-  float band = Polygon(p, {{-0.72f, -0.48f}, {0.72f, -0.48f}, {0.72f, 0.42f}, {0.36f, 0.02f}, {0.f, 0.56f},
-                           {-0.36f, 0.02f}, {-0.72f, 0.42f}}) - 0.04f;
-  float jewels = Union(Circle(p, {-0.72f, 0.5f}, 0.1f), Union(Circle(p, {0.f, 0.64f}, 0.1f), Circle(p, {0.72f, 0.5f}, 0.1f)));
+  float band = Polygon(p, {{-0.72f, -0.48f},
+                           {0.72f, -0.48f},
+                           {0.72f, 0.42f},
+                           {0.36f, 0.02f},
+                           {0.f, 0.56f},
+                           {-0.36f, 0.02f},
+                           {-0.72f, 0.42f}}) -
+               0.04f;
+  float jewels =
+      Union(Circle(p, {-0.72f, 0.5f}, 0.1f), Union(Circle(p, {0.f, 0.64f}, 0.1f), Circle(p, {0.72f, 0.5f}, 0.1f)));
   return Union(band, jewels);
 }
 

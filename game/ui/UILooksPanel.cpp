@@ -45,8 +45,8 @@ int32_t Balance() {
 void UILooksPanel::Reflect(engine::FieldVisitor& v) {
   UIBase::Reflect(v);
   v("_openButton", _openButton)("_panel", _panel)("_colorRow", _colorRow)("_hatRow", _hatRow)(
-      "_closeButton", _closeButton)("_itemTemplate", _itemTemplate)("_firstScreen", _firstScreen)(
-      "_itemSpacing", _itemSpacing);
+      "_closeButton", _closeButton)("_itemTemplate", _itemTemplate)("_firstScreen", _firstScreen)("_itemSpacing",
+                                                                                                  _itemSpacing);
 }
 
 void UILooksPanel::OnEnable() {

@@ -27,7 +27,7 @@ class UILooksPanel : public UIBase {
   void Show() override;        // the LOOKS button grows in
   void Hide() override;        // the button snaps out and the panel closes
 
-  void Open();   // click handler of the LOOKS button
+  void Open();  // click handler of the LOOKS button
   void Close();
   void OnDoneClick();
   bool IsOpen() const { return _isOpen; }
@@ -50,14 +50,14 @@ class UILooksPanel : public UIBase {
   void Refresh();
   const LookCatalogue::Look* LookOf(const Item& item) const;
 
-  engine::Ref<engine::ui::Button> _openButton;        // LOOKS, on the start screen
-  engine::Ref<engine::ui::RectTransform> _panel;      // the backdrop and its card
-  engine::Ref<engine::ui::RectTransform> _colorRow;   // holds the colours' items
-  engine::Ref<engine::ui::RectTransform> _hatRow;     // holds the hats' items
-  engine::Ref<engine::ui::Button> _closeButton;       // DONE
-  std::shared_ptr<engine::Template> _itemTemplate;    // one look's button
-  engine::Ref<UIFirstScreen> _firstScreen;            // held back while the panel is open
-  float _itemSpacing = 176.f;                         // canvas units between items' centres
+  engine::Ref<engine::ui::Button> _openButton;       // LOOKS, on the start screen
+  engine::Ref<engine::ui::RectTransform> _panel;     // the backdrop and its card
+  engine::Ref<engine::ui::RectTransform> _colorRow;  // holds the colours' items
+  engine::Ref<engine::ui::RectTransform> _hatRow;    // holds the hats' items
+  engine::Ref<engine::ui::Button> _closeButton;      // DONE
+  std::shared_ptr<engine::Template> _itemTemplate;   // one look's button
+  engine::Ref<UIFirstScreen> _firstScreen;           // held back while the panel is open
+  float _itemSpacing = 176.f;                        // canvas units between items' centres
   std::shared_ptr<const LookCatalogue> _catalogue;
   std::vector<Item> _items;
   bool _isOpen = false;

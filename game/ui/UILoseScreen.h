@@ -45,13 +45,13 @@ class UILoseScreen : public UIBase {
   void OnDisable() override;
 
  private:
-  engine::Ref<engine::ui::Button> _retryButton;       // plays the same level again
-  engine::Ref<engine::ui::RectTransform> _loseImage;  // the defeat picture
-  engine::Ref<engine::ui::Image> _imageBackground;    // the dimming backdrop
+  engine::Ref<engine::ui::Button> _retryButton;          // plays the same level again
+  engine::Ref<engine::ui::RectTransform> _loseImage;     // the defeat picture
+  engine::Ref<engine::ui::Image> _imageBackground;       // the dimming backdrop
   engine::Ref<engine::ui::RectTransform> _reasonHolder;  // why the level was lost
   engine::Ref<engine::ui::Text> _reasonText;
-  int32_t _crowd = -1;     // the last crowd size announced; none yet
-  bool _fought = false;    // a fight began in this level
+  int32_t _crowd = -1;   // the last crowd size announced; none yet
+  bool _fought = false;  // a fight began in this level
   Reason _reason = Reason::TimeUp;
 };
 

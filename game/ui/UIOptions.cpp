@@ -26,14 +26,19 @@ bool ReadSwitch(const std::string& option) {
 }
 
 void WriteSwitch(const std::string& option, bool on) {
-  if (option == PlayerOptions::ToggleToRunKey) PlayerOptions::SetToggleToRun(on);
-  else if (option == PlayerOptions::ReduceMotionKey) PlayerOptions::SetReduceMotion(on);
-  else if (option == PlayerOptions::RedWarningKey) PlayerOptions::SetRedWarning(on);
-  else if (option == PlayerOptions::TextSizeKey) PlayerOptions::SetLargeText(on);
+  if (option == PlayerOptions::ToggleToRunKey)
+    PlayerOptions::SetToggleToRun(on);
+  else if (option == PlayerOptions::ReduceMotionKey)
+    PlayerOptions::SetReduceMotion(on);
+  else if (option == PlayerOptions::RedWarningKey)
+    PlayerOptions::SetRedWarning(on);
+  else if (option == PlayerOptions::TextSizeKey)
+    PlayerOptions::SetLargeText(on);
 }
 
 void CheckOption(engine::FieldVisitor& v, const std::string& option, std::initializer_list<std::string_view> allowed) {
-  if (std::find(allowed.begin(), allowed.end(), option) == allowed.end()) v.Fail("option", "not an option of this control");
+  if (std::find(allowed.begin(), allowed.end(), option) == allowed.end())
+    v.Fail("option", "not an option of this control");
 }
 
 void SetText(const engine::Ref<engine::ui::Text>& text, std::string value) {
@@ -46,8 +51,9 @@ void SetText(const engine::Ref<engine::ui::Text>& text, std::string value) {
 
 void UIOptionSwitch::Reflect(engine::FieldVisitor& v) {
   v("option", _option)("_value", _value);
-  CheckOption(v, _option, {PlayerOptions::ToggleToRunKey, PlayerOptions::ReduceMotionKey,
-                           PlayerOptions::RedWarningKey, PlayerOptions::TextSizeKey});
+  CheckOption(v, _option,
+              {PlayerOptions::ToggleToRunKey, PlayerOptions::ReduceMotionKey, PlayerOptions::RedWarningKey,
+               PlayerOptions::TextSizeKey});
 }
 
 void UIOptionSwitch::Awake() {
@@ -66,8 +72,10 @@ void UIOptionSwitch::Flip() {
 
 void UIOptionSwitch::Show() {
   const bool on = IsOn();
-  if (_option == PlayerOptions::TextSizeKey) SetText(_value, on ? "LARGE" : "NORMAL");
-  else SetText(_value, on ? "ON" : "OFF");
+  if (_option == PlayerOptions::TextSizeKey)
+    SetText(_value, on ? "LARGE" : "NORMAL");
+  else
+    SetText(_value, on ? "ON" : "OFF");
 }
 
 // ---------------------------------------------------------------- slider
@@ -83,8 +91,10 @@ int UIOptionSlider::Percent() const {
 
 void UIOptionSlider::SetPercent(int percent) {
   if (percent == Percent()) return;
-  if (_option == PlayerOptions::MusicVolumeKey) PlayerOptions::SetMusicVolume(percent);
-  else PlayerOptions::SetSoundVolume(percent);
+  if (_option == PlayerOptions::MusicVolumeKey)
+    PlayerOptions::SetMusicVolume(percent);
+  else
+    PlayerOptions::SetSoundVolume(percent);
   Show();
 }
 
@@ -137,8 +147,10 @@ void UIRunKeyButton::Update() {
   const engine::Key key = input->State().FirstKeyDown();
   if (key == engine::Key::Unknown) return;
   // Esc and the F-keys keep their jobs: Esc gives up waiting, the others are not taken.
-  if (key == engine::Key::Escape) _waiting = false;
-  else if (PlayerOptions::SetRunKey(key)) _waiting = false;
+  if (key == engine::Key::Escape)
+    _waiting = false;
+  else if (PlayerOptions::SetRunKey(key))
+    _waiting = false;
   Show();
 }
 

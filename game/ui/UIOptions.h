@@ -50,9 +50,9 @@ class UIOptionSlider : public engine::Component {
  private:
   void Show();
 
-  std::string _option = "music_volume";   // music_volume or sound_volume
-  engine::Ref<engine::ui::Image> _fill;   // filled to the value
-  engine::Ref<engine::ui::Text> _value;   // "70%"
+  std::string _option = "music_volume";  // music_volume or sound_volume
+  engine::Ref<engine::ui::Image> _fill;  // filled to the value
+  engine::Ref<engine::ui::Text> _value;  // "70%"
 };
 
 class UIRunKeyButton : public engine::Component {

@@ -37,9 +37,7 @@ void UIRedWarningOffer::OnPlayerChange(const EventPayload* payload) {
 
 void UIRedWarningOffer::OnFight(const EventPayload*) { _fought = true; }
 
-void UIRedWarningOffer::OnWin(const EventPayload*) {
-  engine::PreferenceStore::Shared().SetInt(CountKey, 0);
-}
+void UIRedWarningOffer::OnWin(const EventPayload*) { engine::PreferenceStore::Shared().SetInt(CountKey, 0); }
 
 void UIRedWarningOffer::OnLose(const EventPayload*) {
   engine::PreferenceStore& store = engine::PreferenceStore::Shared();
@@ -59,7 +57,9 @@ void UIRedWarningOffer::Accept() {
 void UIRedWarningOffer::Show(bool shown) {
   _offered = shown;
   engine::Tweens::Kill(&transform());
-  engine::Tweens::Scale(transform(), shown ? 1.f : 0.f, shown ? 0.35f : 0.f)->SetEase(engine::Ease::OutQuad).SetUpdate(true);
+  engine::Tweens::Scale(transform(), shown ? 1.f : 0.f, shown ? 0.35f : 0.f)
+      ->SetEase(engine::Ease::OutQuad)
+      .SetUpdate(true);
 }
 
 }  // namespace UI

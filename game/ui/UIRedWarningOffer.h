@@ -28,7 +28,7 @@ class UIRedWarningOffer : public engine::Component {
   void OnLose(const EventPayload* payload);
 
  protected:
-  void Awake() override;      // hidden, the button wired
+  void Awake() override;  // hidden, the button wired
   void OnEnable() override;
   void OnDisable() override;
 
@@ -36,8 +36,8 @@ class UIRedWarningOffer : public engine::Component {
   void Show(bool shown);
 
   engine::Ref<engine::ui::Button> _acceptButton;  // "YES"
-  int _crowd = -1;         // the crowd's size as last announced
-  bool _fought = false;    // a fight began in this level
+  int _crowd = -1;                                // the crowd's size as last announced
+  bool _fought = false;                           // a fight began in this level
   bool _offered = false;
 };
 

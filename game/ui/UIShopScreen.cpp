@@ -12,8 +12,8 @@ namespace UI {
 
 void UIShopScreen::Reflect(engine::FieldVisitor& v) {
   UIBase::Reflect(v);
-  v("_buttonBuy", _buttonBuy)("_priceText", _priceText)("_price", _price)("_priceHolder", _priceHolder)(
-      "_looksPanel", _looksPanel);
+  v("_buttonBuy", _buttonBuy)("_priceText", _priceText)("_price", _price)("_priceHolder", _priceHolder)("_looksPanel",
+                                                                                                        _looksPanel);
 }
 
 void UIShopScreen::OnEnable() {

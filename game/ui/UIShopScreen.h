@@ -42,9 +42,9 @@ class UIShopScreen : public UIBase {
   void OnDisable() override;
 
  private:
-  engine::Ref<engine::ui::Button> _buttonBuy;  // the buy button
-  engine::Ref<engine::ui::Text> _priceText;    // shows the price
-  int32_t _price = 0;                          // coins per crowd member, the same for every purchase
+  engine::Ref<engine::ui::Button> _buttonBuy;           // the buy button
+  engine::Ref<engine::ui::Text> _priceText;             // shows the price
+  int32_t _price = 0;                                   // coins per crowd member, the same for every purchase
   engine::Ref<engine::ui::RectTransform> _priceHolder;  // the price tag; dimmed when out of reach
   engine::Ref<UILooksPanel> _looksPanel;                // the looks for sale; up and away with the button
 };

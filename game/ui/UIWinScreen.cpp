@@ -4,12 +4,12 @@
 #include <limits>
 #include <string>
 
+#include "engine/core/Engine.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
 #include "game/core/EventManager.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Resources.h"
 #include "game/core/LevelController.h"
 #include "game/core/LevelLogic.h"
 #include "game/core/LevelStaticData.h"
@@ -50,8 +50,8 @@ Built BuiltLevel() {
     return built;
   }
   if (LevelController* levels = LevelController::Instance()) built.level = levels->CurrentLevel();
-  if (auto data = engine.Resources().TryLoad<LevelStaticData>(LevelLogic::StaticDataLevelPath +
-                                                              std::to_string(built.level)))
+  if (auto data =
+          engine.Resources().TryLoad<LevelStaticData>(LevelLogic::StaticDataLevelPath + std::to_string(built.level)))
     built.data = *data;
   return built;
 }
@@ -65,9 +65,9 @@ int32_t ClampCoins(int64_t value) {
 
 void UIWinScreen::Reflect(engine::FieldVisitor& v) {
   UIBase::Reflect(v);
-  v("_coinHolder", _coinHolder)("_coinValueText", _coinValueText)("_nextButton", _nextButton)("_watchButton", _watchButton)("_winImage", _winImage)(
-      "_glow", _glow)("_coinWinHolder", _coinWinHolder)("_coinWinText", _coinWinText)("_imageBackground",
-                                                                                      _imageBackground);
+  v("_coinHolder", _coinHolder)("_coinValueText", _coinValueText)("_nextButton", _nextButton)(
+      "_watchButton", _watchButton)("_winImage", _winImage)("_glow", _glow)("_coinWinHolder", _coinWinHolder)(
+      "_coinWinText", _coinWinText)("_imageBackground", _imageBackground);
   v("_stars", _stars)("_survivorsHolder", _survivorsHolder)("_survivorsText", _survivorsText)("_bestHolder",
                                                                                               _bestHolder);
   v("_bestLabel", _bestLabel)("_bestStars", _bestStars)("_bestText", _bestText)("_campaignScreen", _campaignScreen);

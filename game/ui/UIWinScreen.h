@@ -7,9 +7,9 @@
 // kept for the level built, and says "New best!" when this win beats it. After the
 // last authored level, the next button leads to the campaign's closing screen.
 #include <cstdint>
-#include <vector>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
@@ -67,15 +67,15 @@ class UIWinScreen : public UIBase {
   // Stars for `survivors`, the best kept for the level built, and their texts.
   void RateWin(int32_t survivors);
 
-  engine::Ref<engine::ui::RectTransform> _coinHolder;     // the coin balance group
-  engine::Ref<engine::ui::Text> _coinValueText;           // the coin balance
-  engine::Ref<engine::ui::Button> _nextButton;            // goes on to the next level
-  engine::Ref<engine::ui::RectTransform> _winImage;       // the victory picture
-  engine::Ref<engine::ui::RectTransform> _glow;           // the glow behind it; carries an Image
-  engine::Ref<engine::ui::RectTransform> _coinWinHolder;  // the coins won
-  engine::Ref<engine::ui::Text> _coinWinText;             // "+" and the coins won
-  engine::Ref<engine::ui::Image> _imageBackground;        // the dimming backdrop
-  std::vector<engine::Ref<engine::ui::Image>> _stars;     // three, left to right
+  engine::Ref<engine::ui::RectTransform> _coinHolder;       // the coin balance group
+  engine::Ref<engine::ui::Text> _coinValueText;             // the coin balance
+  engine::Ref<engine::ui::Button> _nextButton;              // goes on to the next level
+  engine::Ref<engine::ui::RectTransform> _winImage;         // the victory picture
+  engine::Ref<engine::ui::RectTransform> _glow;             // the glow behind it; carries an Image
+  engine::Ref<engine::ui::RectTransform> _coinWinHolder;    // the coins won
+  engine::Ref<engine::ui::Text> _coinWinText;               // "+" and the coins won
+  engine::Ref<engine::ui::Image> _imageBackground;          // the dimming backdrop
+  std::vector<engine::Ref<engine::ui::Image>> _stars;       // three, left to right
   engine::Ref<engine::ui::RectTransform> _survivorsHolder;  // the survivors group
   engine::Ref<engine::ui::Text> _survivorsText;             // "12 / 15"
   engine::Ref<engine::ui::RectTransform> _bestHolder;       // the best result group
@@ -83,12 +83,12 @@ class UIWinScreen : public UIBase {
   std::vector<engine::Ref<engine::ui::Image>> _bestStars;   // the best's stars
   engine::Ref<engine::ui::Text> _bestText;                  // the best's survivors
   engine::Ref<UICampaignScreen> _campaignScreen;            // after the last authored level
-  int32_t _crowd = 0;       // the crowd's size as last announced
-  int32_t _setOff = 0;      // the crowd when play began
-  bool _isStarted = false;  // play began (a second start counts nothing)
+  int32_t _crowd = 0;                                       // the crowd's size as last announced
+  int32_t _setOff = 0;                                      // the crowd when play began
+  bool _isStarted = false;                                  // play began (a second start counts nothing)
   LevelRecord _result;
   bool _isNewBest = false;
-  engine::Ref<engine::ui::Button> _watchButton;           // "Watch best run"; may be unset
+  engine::Ref<engine::ui::Button> _watchButton;  // "Watch best run"; may be unset
 };
 
 }  // namespace UI

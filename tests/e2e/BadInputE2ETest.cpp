@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr const char* kGoodSave =
-    "<SaveData>\n  <FirstStart>1</FirstStart>\n  <LevelNumber>4</LevelNumber>\n  <CoinValue>130</CoinValue>\n</SaveData>\n";
+    "<SaveData>\n  <FirstStart>1</FirstStart>\n  <LevelNumber>4</LevelNumber>\n  "
+    "<CoinValue>130</CoinValue>\n</SaveData>\n";
 constexpr const char* kPlay = "--headless --frames 200 --summary s.json";
 constexpr int kAnyFailure = -2;
 
@@ -104,9 +105,10 @@ const BadInput kCases[] = {
      0, "", 4, 130},
     {"SaveWithEntityExpansion",
      [](auto& f) {
-       return Save(f, "<!DOCTYPE SaveData [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
-                      "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>\n" +
-                          Saved("  <LevelNumber>4</LevelNumber>\n  <CoinValue>130</CoinValue>\n  <Junk>&c;</Junk>\n"));
+       return Save(f,
+                   "<!DOCTYPE SaveData [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                   "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>\n" +
+                       Saved("  <LevelNumber>4</LevelNumber>\n  <CoinValue>130</CoinValue>\n  <Junk>&c;</Junk>\n"));
      },
      0, "", 4, 130},
     {"SaveWithWrongTypes",
@@ -120,7 +122,9 @@ const BadInput kCases[] = {
      0, "CoinValue 99999999999 is outside 0..2147483647; using 2147483647", 4, 2147483647},
     {"SaveWithAByteOrderMark", [](auto& f) { return Save(f, std::string("\xef\xbb\xbf") + kGoodSave); }, 0, "", 4, 130},
     {"SaveTooLarge",
-     [](auto& f) { return Save(f, Saved("  <LevelNumber>4</LevelNumber>\n  <Pad>" + std::string(2 << 20, 'x') + "</Pad>\n")); },
+     [](auto& f) {
+       return Save(f, Saved("  <LevelNumber>4</LevelNumber>\n  <Pad>" + std::string(2 << 20, 'x') + "</Pad>\n"));
+     },
      0, "is larger than", 1, 0},
     {"SaveIsAFolder",
      [](auto& f) {
@@ -151,8 +155,9 @@ const BadInput kCases[] = {
      0, "is not a plain file", 4, 130},
 
     // The authored content: the game and the content check refuse the same files.
-    {"NumberPastADouble", Content("StaticData/Level_1.json", Swap("\"timerDurationSeconds\": 90", "\"timerDurationSeconds\": 1e999")),
-     2, "StaticData/Level_1.json: not valid JSON"},
+    {"NumberPastADouble",
+     Content("StaticData/Level_1.json", Swap("\"timerDurationSeconds\": 90", "\"timerDurationSeconds\": 1e999")), 2,
+     "StaticData/Level_1.json: not valid JSON"},
     {"NumberPastADoubleChecked",
      Content("StaticData/Level_1.json", Swap("\"timerDurationSeconds\": 90", "\"timerDurationSeconds\": 1e999"),
              "--validate-content"),
@@ -187,17 +192,20 @@ const BadInput kCases[] = {
      Content("Scenes/Game.json", Swap("\"_numberLevels\": 30", "\"_numberLevels\": -1"), "--validate-content"), 1,
      "field '_numberLevels': must be at least 1, not -1"},
     {"PrefabIncludingItself",
-     Content("Prefabs/Finish.json", [](std::string& text) {
-       Replace(text, "\"children\": [", "\"children\": [{\"prefab\": \"Prefabs/Finish\"}, ");
-     }),
+     Content("Prefabs/Finish.json",
+             [](std::string& text) {
+               Replace(text, "\"children\": [", "\"children\": [{\"prefab\": \"Prefabs/Finish\"}, ");
+             }),
      2, "prefab 'Prefabs/Finish' includes itself"},
     {"PrefabIncludingItselfChecked",
-     Content("Prefabs/Finish.json",
-             [](std::string& text) { Replace(text, "\"children\": [", "\"children\": [{\"prefab\": \"Prefabs/Finish\"}, "); },
-             "--validate-content"),
+     Content(
+         "Prefabs/Finish.json",
+         [](std::string& text) {
+           Replace(text, "\"children\": [", "\"children\": [{\"prefab\": \"Prefabs/Finish\"}, ");
+         },
+         "--validate-content"),
      1, "prefab 'Prefabs/Finish' includes itself"},
-    {"TruncatedContent",
-     Content("Prefabs/Finish.json", [](std::string& text) { text.resize(text.size() / 2); }), 2,
+    {"TruncatedContent", Content("Prefabs/Finish.json", [](std::string& text) { text.resize(text.size() / 2); }), 2,
      "Prefabs/Finish.json: not valid JSON"},
 };
 
@@ -217,7 +225,8 @@ TEST_P(BadInputE2E, GetsItsMessageWithoutACrashOrAHangAndKeepsTheRestOfTheSave) 
   }
   // Relative output names land in the test's folder.
   const size_t summary = arguments.find("--summary s.json");
-  if (summary != std::string::npos) arguments.replace(summary, 16, "--summary '" + (dir.Path() / "s.json").string() + "'");
+  if (summary != std::string::npos)
+    arguments.replace(summary, 16, "--summary '" + (dir.Path() / "s.json").string() + "'");
 
   const e2e::RunResult run = e2e::RunProgram(dir.Path(), arguments);
 

@@ -78,8 +78,8 @@ TEST_F(FaultE2E, AnalyticsEndpointsThatRefuseOrAreUnsafeNeverHoldThePlayNorShowT
   const std::string key(engine::AnalyticsSettings::kDefaultApiKey);
   const std::string summary = (dir.Path() / "s.json").string();
   e2e::RunResult run = e2e::RunProgram(
-      dir.Path(), "--headless --autoplay win --seed 1 --analytics-endpoint http://127.0.0.1:1/batch --summary '" +
-                      summary + "'");
+      dir.Path(),
+      "--headless --autoplay win --seed 1 --analytics-endpoint http://127.0.0.1:1/batch --summary '" + summary + "'");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("result: win"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find(key), std::string::npos) << run.output;

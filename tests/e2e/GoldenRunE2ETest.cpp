@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 #include <sys/wait.h>
+#include <nlohmann/json.hpp>
 
 #include "tests/support/TempDir.h"
 
@@ -26,14 +26,13 @@ using nlohmann::json;
 // One seed a level, turning through four, so thirty levels stay a few minutes of CPU.
 std::vector<int> Seeds(int level) { return {1 + (level - 1) % 4}; }
 
-fs::path GoldenFile(int level) {
-  return fs::path(STAMPEDE_GOLDEN_DIR) / ("level_" + std::to_string(level) + ".txt");
-}
+fs::path GoldenFile(int level) { return fs::path(STAMPEDE_GOLDEN_DIR) / ("level_" + std::to_string(level) + ".txt"); }
 
 // The authored levels are the data assets Level_1, Level_2, ... without a gap.
 int AuthoredLevels() {
   int n = 0;
-  while (fs::exists(fs::path(STAMPEDE_SOURCE_CONTENT_DIR) / "StaticData" / ("Level_" + std::to_string(n + 1) + ".json")))
+  while (
+      fs::exists(fs::path(STAMPEDE_SOURCE_CONTENT_DIR) / "StaticData" / ("Level_" + std::to_string(n + 1) + ".json")))
     ++n;
   return n;
 }
@@ -119,7 +118,9 @@ TEST_P(GoldenRunE2E, LoseBotLoses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, GoldenRunE2E, ::testing::Range(1, AuthoredLevels() + 1),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Level" + std::to_string(info.param);
+                         });
 
 // Every authored level has its golden file, and no file is left for a level that is gone.
 TEST(GoldenFilesE2E, OneFilePerAuthoredLevel) {

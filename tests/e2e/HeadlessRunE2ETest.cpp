@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include <nlohmann/json.hpp>
 #include <sys/wait.h>
+#include <nlohmann/json.hpp>
 
 #include "tests/support/EngineFixture.h"
 
@@ -20,8 +20,7 @@ class HeadlessRunE2E : public ::testing::Test {
   // Runs the program with `arguments` and the test's own data folder; the exit code.
   int Run(const std::string& arguments) {
     const std::string command = std::string("'") + STAMPEDE_BINARY + "' " + arguments + " --data-dir '" +
-                                (dir.Path() / "data").string() + "' > '" + (dir.Path() / "log.txt").string() +
-                                "' 2>&1";
+                                (dir.Path() / "data").string() + "' > '" + (dir.Path() / "log.txt").string() + "' 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -123,9 +122,7 @@ TEST_F(HeadlessRunE2E, AttemptsInARowGoOnThroughTheResultScreens) {
   EXPECT_NE(SaveFile().find("<LevelNumber>"), std::string::npos);
 }
 
-TEST_F(HeadlessRunE2E, TheShippedContentPassesItsCheck) {
-  EXPECT_EQ(Run("--validate-content"), 0);
-}
+TEST_F(HeadlessRunE2E, TheShippedContentPassesItsCheck) { EXPECT_EQ(Run("--validate-content"), 0); }
 
 TEST_F(HeadlessRunE2E, BadArgumentsAndMissingScenesFailCleanly) {
   EXPECT_NE(Run("--headless --autoplay sideways --frames 5"), 0);

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include <nlohmann/json.hpp>
 #include <sys/wait.h>
+#include <nlohmann/json.hpp>
 
 #include "tests/support/TempDir.h"
 
@@ -61,12 +61,11 @@ class InstallE2E : public ::testing::Test {
 
 TEST_F(InstallE2E, LaysOutTheProgramItsDataAndTheDesktopFiles) {
   const fs::path shared = prefix / "share";
-  for (const fs::path& p :
-       {prefix / "bin" / "stampede", shared / "stoplight-stampede/content/Scenes/build.json",
-        shared / "stoplight-stampede/generated/Audio/Music/Background.wav",
-        shared / "stoplight-stampede/fonts/DejaVuSans-Bold.ttf", shared / "applications" / (id + ".desktop"),
-        shared / "metainfo" / (id + ".metainfo.xml"), shared / "icons/hicolor/scalable/apps" / (id + ".svg"),
-        shared / "man/man6/stampede.6"})
+  for (const fs::path& p : {prefix / "bin" / "stampede", shared / "stoplight-stampede/content/Scenes/build.json",
+                            shared / "stoplight-stampede/generated/Audio/Music/Background.wav",
+                            shared / "stoplight-stampede/fonts/DejaVuSans-Bold.ttf",
+                            shared / "applications" / (id + ".desktop"), shared / "metainfo" / (id + ".metainfo.xml"),
+                            shared / "icons/hicolor/scalable/apps" / (id + ".svg"), shared / "man/man6/stampede.6"})
     EXPECT_TRUE(fs::is_regular_file(p)) << p;
   for (int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
     const std::string folder = std::to_string(size) + "x" + std::to_string(size);
@@ -97,9 +96,9 @@ TEST_F(InstallE2E, InstalledProgramPlaysALevelFromAnotherFolder) {
   fs::create_directories(elsewhere);
   const fs::path log = dir->Path() / "run.log";
   // Started by its path from an unrelated folder; it must find its content beside itself.
-  const int code = Shell("cd " + Quote(elsewhere) + " && " + Quote(prefix / "bin" / "stampede") +
-                         " --headless --autoplay win --seed 2 --data-dir data --summary s.json > " + Quote(log) +
-                         " 2>&1");
+  const int code =
+      Shell("cd " + Quote(elsewhere) + " && " + Quote(prefix / "bin" / "stampede") +
+            " --headless --autoplay win --seed 2 --data-dir data --summary s.json > " + Quote(log) + " 2>&1");
   ASSERT_EQ(code, 0) << ReadFile(log);
   const auto summary = nlohmann::json::parse(ReadFile(elsewhere / "s.json"));
   EXPECT_EQ(summary["result"], "win");

@@ -11,8 +11,8 @@
 namespace e2e {
 
 struct RunResult {
-  int exitCode = -1;  // 124: killed by the time limit
-  std::string output; // standard output and error together
+  int exitCode = -1;   // 124: killed by the time limit
+  std::string output;  // standard output and error together
 };
 
 // `prefix` goes before the program (environment, ulimit); the data folder is the
@@ -29,9 +29,9 @@ inline RunResult RunProgram(const std::filesystem::path& folder, const std::stri
   std::string dataDir = arguments.find("--data-dir") == std::string::npos
                             ? " --data-dir '" + (folder / "data").string() + "'"
                             : std::string();
-  const std::string command = "( " + prefix + " timeout -s KILL " + std::to_string(seconds) + " '" +
-                              STAMPEDE_BINARY + "' " + arguments + dataDir + " < /dev/null; echo $? > '" +
-                              code.string() + "' ) 2>&1 | cat > '" + log.string() + "'";
+  const std::string command = "( " + prefix + " timeout -s KILL " + std::to_string(seconds) + " '" + STAMPEDE_BINARY +
+                              "' " + arguments + dataDir + " < /dev/null; echo $? > '" + code.string() +
+                              "' ) 2>&1 | cat > '" + log.string() + "'";
   std::system(command.c_str());
   RunResult result;
   const std::string status = ReadFile(code);

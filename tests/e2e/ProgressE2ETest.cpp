@@ -9,9 +9,9 @@
 #include <string>
 #include <thread>
 
-#include <nlohmann/json.hpp>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include "tests/support/TempDir.h"
 

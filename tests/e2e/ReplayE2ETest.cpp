@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include <nlohmann/json.hpp>
 #include <sys/wait.h>
+#include <nlohmann/json.hpp>
 
 #include "tests/support/TempDir.h"
 
@@ -22,8 +22,7 @@ class ReplayE2E : public ::testing::Test {
   // Runs the program with its own data folder `data`; the exit code. The output goes to log.txt.
   int Run(const std::string& arguments, const std::string& data = "data") {
     const std::string command = std::string("'") + STAMPEDE_BINARY + "' " + arguments + " --data-dir '" +
-                                (dir.Path() / data).string() + "' > '" + (dir.Path() / "log.txt").string() +
-                                "' 2>&1";
+                                (dir.Path() / data).string() + "' > '" + (dir.Path() / "log.txt").string() + "' 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -57,9 +56,9 @@ TEST_F(ReplayE2E, ABotsWinPlayedBackGivesTheSameSummary) {
 }
 
 TEST_F(ReplayE2E, SeveralAttemptsAndALossReplayAlike) {
-  ASSERT_EQ(Run("--headless --autoplay lose --levels 2 --seed 2 --record " + P("lose.replay") + " --summary " +
-                P("a.json")),
-            0)
+  ASSERT_EQ(
+      Run("--headless --autoplay lose --levels 2 --seed 2 --record " + P("lose.replay") + " --summary " + P("a.json")),
+      0)
       << Log();
   ASSERT_EQ(Run("--headless --replay " + P("lose.replay") + " --summary " + P("b.json"), "other"), 0) << Log();
   const json a = Summary("a.json");

@@ -10,8 +10,8 @@
 #include <set>
 #include <string>
 
-#include <nlohmann/json.hpp>
 #include <sys/wait.h>
+#include <nlohmann/json.hpp>
 
 #include "tests/support/EngineFixture.h"
 
@@ -32,7 +32,7 @@ TEST(ProgramScreenshotRender, WritesThePictureOfTheAskedFrameAndExits) {
             0);
   int width = 0, height = 0, channels = 0;
   std::unique_ptr<unsigned char, void (*)(void*)> pixels(stbi_load(shot.c_str(), &width, &height, &channels, 3),
-                                                          stbi_image_free);
+                                                         stbi_image_free);
   ASSERT_TRUE(pixels) << "a readable PNG";
   EXPECT_EQ(width, 540) << "portrait 9:16 by default";
   EXPECT_EQ(height, 960);
@@ -50,8 +50,8 @@ TEST(ProgramScreenshotRender, WritesThePictureOfTheAskedFrameAndExits) {
 TEST(ProgramScreenshotRender, SizeOpensTheWindowAtThatSize) {
   testing_support::TempDir dir;
   const auto shot = dir.Path() / "frame.png";
-  ASSERT_EQ(RunProgram("--scene RenderCheck --size 360x800 --screenshot '" + shot.string() + "' --at-frame 2 --data-dir '" +
-                       dir.Path().string() + "'"),
+  ASSERT_EQ(RunProgram("--scene RenderCheck --size 360x800 --screenshot '" + shot.string() +
+                       "' --at-frame 2 --data-dir '" + dir.Path().string() + "'"),
             0);
   int width = 0, height = 0, channels = 0;
   ASSERT_TRUE(stbi_info(shot.c_str(), &width, &height, &channels));

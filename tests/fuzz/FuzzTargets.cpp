@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
 #include <spdlog/spdlog.h>
+#include <CLI/CLI.hpp>
 
 #include "engine/core/ContentError.h"
 #include "engine/core/Engine.h"
@@ -121,8 +121,7 @@ int Template(const uint8_t* data, size_t size) {
     auto tpl = engine.Resources().Load<engine::Template>("Prefabs/Fuzzed");
     engine::GameObject* copy = engine.Instantiate(*tpl);
     engine.DestroyImmediate(copy);
-  } catch (const engine::ContentError&) {
-  }
+  } catch (const engine::ContentError&) {}
   return 0;
 }
 
@@ -134,8 +133,7 @@ int DataAsset(const uint8_t* data, size_t size) {
     auto level = engine.Resources().Load<LevelStaticData>("StaticData/Fuzzed");
     Check(level->timerDurationSeconds >= 1 && level->minGreenTime >= 1 && level->maxGreenTime >= level->minGreenTime &&
           level->minRedTime >= 1 && level->maxRedTime >= level->minRedTime);
-  } catch (const engine::ContentError&) {
-  }
+  } catch (const engine::ContentError&) {}
   return 0;
 }
 

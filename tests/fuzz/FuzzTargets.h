@@ -21,8 +21,8 @@ struct Target {
   int (*run)(const uint8_t*, size_t);
 };
 inline constexpr Target kTargets[] = {
-    {"save", SaveFile},          {"preferences", Preferences}, {"template", Template},
-    {"data_asset", DataAsset},   {"command_line", CommandLine}, {"replay", Replay},
+    {"save", SaveFile},        {"preferences", Preferences},  {"template", Template},
+    {"data_asset", DataAsset}, {"command_line", CommandLine}, {"replay", Replay},
 };
 
 }  // namespace fuzz

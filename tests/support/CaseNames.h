@@ -12,7 +12,9 @@
 namespace testing_support {
 
 template <class Row>
-concept NamedRow = requires(const Row& row) { std::string(row.name); };
+concept NamedRow = requires(const Row& row) {
+  std::string(row.name);
+};
 
 template <NamedRow Row>
 void PrintTo(const Row& row, std::ostream* os) {

@@ -1,6 +1,5 @@
 #include "tests/support/EngineFixture.h"
 
-
 namespace testing_support {
 
 EngineTest::EngineTest() {

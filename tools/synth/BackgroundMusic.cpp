@@ -16,8 +16,8 @@ constexpr double kBeat = 60.0 / kMusicBeatsPerMinute;  // seconds
 constexpr double kBar = 4.0 * kBeat;
 
 struct Chord {
-  const char* bass;      // root, low
-  const char* fifth;     // the bass's fifth
+  const char* bass;                    // root, low
+  const char* fifth;                   // the bass's fifth
   std::array<const char*, 3> voicing;  // mid-register triad for the mallets and pad
 };
 
@@ -29,8 +29,8 @@ const Chord kEm{"E2", "B2", {"E4", "G4", "B4"}};
 
 // Bars 1-8 go round I-vi-IV-V twice; bars 9-16 lift to IV-V-iii-vi and come home
 // through IV-V-I, ending on V so the loop falls back into the first C.
-const std::array<const Chord*, kMusicBars> kProgression = {
-    &kC, &kAm, &kF, &kG, &kC, &kAm, &kF, &kG, &kF, &kG, &kEm, &kAm, &kF, &kG, &kC, &kG};
+const std::array<const Chord*, kMusicBars> kProgression = {&kC, &kAm, &kF,  &kG,  &kC, &kAm, &kF, &kG,
+                                                           &kF, &kG,  &kEm, &kAm, &kF, &kG,  &kC, &kG};
 
 struct MelodyNote {
   const char* note;
@@ -45,7 +45,13 @@ const std::array<std::vector<MelodyNote>, kMusicBars> kMelody = {{
     {{"B5", 0, 1}, {"G5", 1, .5}, {"A5", 1.5, .5}, {"B5", 2, 1}, {"D6", 3, 1}},
     {{"G5", 0, .5}, {"E5", .5, .5}, {"G5", 1, .5}, {"C6", 1.5, 1}, {"A5", 3, .5}, {"G5", 3.5, .5}},
     {{"E5", 0, 1}, {"C5", 1, .5}, {"D5", 1.5, .5}, {"E5", 2, .5}, {"G5", 2.5, .5}, {"A5", 3, 1}},
-    {{"A5", 0, .5}, {"F5", .5, .5}, {"A5", 1, .5}, {"C6", 1.5, .5}, {"F6", 2, .5}, {"E6", 2.5, .5}, {"D6", 3, .5},
+    {{"A5", 0, .5},
+     {"F5", .5, .5},
+     {"A5", 1, .5},
+     {"C6", 1.5, .5},
+     {"F6", 2, .5},
+     {"E6", 2.5, .5},
+     {"D6", 3, .5},
      {"C6", 3.5, .5}},
     {{"B5", 0, .5}, {"C6", .5, .5}, {"D6", 1, 1}, {"B5", 2, .5}, {"G5", 2.5, .5}, {"A5", 3, .5}, {"B5", 3.5, .5}},
     {{"C6", 0, 1.5}, {"A5", 1.5, .5}, {"C6", 2, .5}, {"D6", 2.5, .5}, {"C6", 3, 1}},

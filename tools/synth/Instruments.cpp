@@ -20,8 +20,13 @@ double NoteHz(std::string_view name) {
   if (name.size() < 2 || name[0] < 'A' || name[0] > 'G') throw std::invalid_argument("bad note " + std::string(name));
   int semitone = kSemitone[name[0] - 'A'];
   std::size_t at = 1;
-  if (name[at] == '#') { ++semitone; ++at; }
-  else if (name[at] == 'b') { --semitone; ++at; }
+  if (name[at] == '#') {
+    ++semitone;
+    ++at;
+  } else if (name[at] == 'b') {
+    --semitone;
+    ++at;
+  }
   int octave = std::stoi(std::string(name.substr(at)));
   int midi = (octave + 1) * 12 + semitone;
   return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
@@ -54,12 +59,15 @@ void AddTone(Signal& out, const Tone& tone, std::span<const Partial> partials) {
       envelope *= r >= 1.0 ? 0.0 : 0.5 * (1.0 + std::cos(std::numbers::pi * r));
     }
     double bright = tone.brightFrom;
-    if (tone.brightTime > 0.0) bright += (tone.brightTo - tone.brightFrom) * std::min(1.0, t / tone.brightTime);
-    else bright = tone.brightTo;
+    if (tone.brightTime > 0.0)
+      bright += (tone.brightTo - tone.brightFrom) * std::min(1.0, t / tone.brightTime);
+    else
+      bright = tone.brightTo;
     double sample = 0.0;
     double brightScale = 1.0;
     for (std::size_t p = 0; p < partials.size(); ++p) {
-      if (partials[p].ratio * hz < nyquistGuard) sample += level[p] * brightScale * std::sin(kTau * partials[p].ratio * phase);
+      if (partials[p].ratio * hz < nyquistGuard)
+        sample += level[p] * brightScale * std::sin(kTau * partials[p].ratio * phase);
       level[p] *= fall[p];
       brightScale *= bright;
     }

@@ -22,17 +22,17 @@ struct Partial {
 };
 
 struct Tone {
-  double start = 0.0;      // seconds into the signal
+  double start = 0.0;  // seconds into the signal
   double hz = 440.0;
-  double length = 0.25;    // seconds held before the release
+  double length = 0.25;  // seconds held before the release
   float gain = 0.5f;
-  double attack = 0.005;   // seconds
-  double release = 0.05;   // seconds, after `length`
+  double attack = 0.005;  // seconds
+  double release = 0.05;  // seconds, after `length`
   double vibratoHz = 0.0;
-  double vibratoDepth = 0.0;  // fraction of the frequency, e.g. 0.006
-  double vibratoDelay = 0.12; // seconds before the vibrato fades in
-  double glideFromHz = 0.0;   // when set, the pitch slides from here to `hz`
-  double glideTime = 0.0;     // seconds
+  double vibratoDepth = 0.0;   // fraction of the frequency, e.g. 0.006
+  double vibratoDelay = 0.12;  // seconds before the vibrato fades in
+  double glideFromHz = 0.0;    // when set, the pitch slides from here to `hz`
+  double glideTime = 0.0;      // seconds
   // Brightness: partial j (from 0) is scaled by b^j, b moving from `brightFrom`
   // to `brightTo` over `brightTime`; 1 and 1 leave the partials as they are.
   double brightFrom = 1.0;

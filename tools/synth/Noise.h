@@ -6,7 +6,7 @@ namespace synth {
 
 // White noise from a fixed seed, so every build writes the same sounds.
 class Noise {
-public:
+ public:
   explicit Noise(std::uint32_t seed) : _state(seed ? seed : 1u) {}
 
   float Next() {  // uniform in [-1, 1)
@@ -17,7 +17,7 @@ public:
   }
   float Uniform(float lo, float hi) { return lo + (hi - lo) * 0.5f * (Next() + 1.0f); }
 
-private:
+ private:
   std::uint32_t _state = 1;
 };
 

@@ -10,7 +10,7 @@ namespace synth {
 // looping signal wraps what is mixed past its end back to its start, so a music
 // track's last notes ring on into its first bar and the loop has no seam.
 class Signal {
-public:
+ public:
   Signal(int sampleRate, double seconds, bool loops = false);
 
   int Rate() const { return _rate; }
@@ -30,10 +30,10 @@ public:
   void MixIn(const Signal& other, float gain);  // same rate and length
   float Peak() const;
   void Scale(float gain);
-  void NormalizePeak(float target);          // linear peak, below 1 to keep clear of clipping
+  void NormalizePeak(float target);            // linear peak, below 1 to keep clear of clipping
   void FadeToSilence(double from, double to);  // a raised-cosine fade, then zeros to the end
 
-private:
+ private:
   int _rate = 44100;
   bool _loops = false;
   std::vector<float> _samples;

@@ -51,7 +51,7 @@ Signal MakeRun() {
   constexpr double kMotif = 0.45;  // seconds
   Signal out(kRate, kMotif / kRunMotifShare);
   const std::vector<Partial> bell = {
-      {0.5, 0.22, 0.30}, {1.0, 1.00, 0.32}, {2.0, 0.30, 0.16},
+      {0.5, 0.22, 0.30},  {1.0, 1.00, 0.32},  {2.0, 0.30, 0.16},
       {2.76, 0.35, 0.10}, {5.40, 0.16, 0.05}, {8.93, 0.08, 0.025},
   };
   const char* notes[] = {"A4", "D5", "A5"};
@@ -74,9 +74,11 @@ Signal MakeGun() {
   Signal out(kRate, 0.4);
   Noise noise(0x6a11);
   Biquad crack(Biquad::Kind::HighPass, 1800.0, 0.7, kRate);
-  AddNoiseBurst(out, 0.0, 0.12, 0.0005, 0.010, 1.0f, [&](float x) { return crack.Process(x); }, noise);
+  AddNoiseBurst(
+      out, 0.0, 0.12, 0.0005, 0.010, 1.0f, [&](float x) { return crack.Process(x); }, noise);
   Biquad body(Biquad::Kind::LowPass, 900.0, 0.9, kRate);
-  AddNoiseBurst(out, 0.0, 0.3, 0.001, 0.045, 1.6f, [&](float x) { return body.Process(x); }, noise);
+  AddNoiseBurst(
+      out, 0.0, 0.3, 0.001, 0.045, 1.6f, [&](float x) { return body.Process(x); }, noise);
   AddSweep(out, 0.0, 0.3, 140.0, 45.0, 0.025, 0.001, 0.055, 0.8f);
   out.FadeToSilence(0.26, 0.34);
   out.NormalizePeak(0.89f);
@@ -89,7 +91,8 @@ Signal MakeButton() {
   AddSweep(out, 0.0, 0.06, 2600.0, 2300.0, 0.01, 0.0004, 0.005, 0.6f);
   AddSweep(out, 0.0, 0.06, 1250.0, 1150.0, 0.01, 0.0004, 0.009, 0.4f);
   Biquad tick(Biquad::Kind::HighPass, 3000.0, 0.7, kRate);
-  AddNoiseBurst(out, 0.0, 0.02, 0.0002, 0.0015, 0.6f, [&](float x) { return tick.Process(x); }, noise);
+  AddNoiseBurst(
+      out, 0.0, 0.02, 0.0002, 0.0015, 0.6f, [&](float x) { return tick.Process(x); }, noise);
   out.FadeToSilence(0.045, 0.07);
   out.NormalizePeak(0.35f);  // a quiet click, played at full volume
   return out;
@@ -188,9 +191,11 @@ Signal MakeFight() {
   Noise noise(0xf197);
   AddSweep(out, 0.0, 0.3, 115.0, 48.0, 0.03, 0.004, 0.07, 1.0f);
   Biquad whump(Biquad::Kind::LowPass, 350.0, 0.8, kRate);
-  AddNoiseBurst(out, 0.0, 0.25, 0.003, 0.035, 2.2f, [&](float x) { return whump.Process(x); }, noise);
+  AddNoiseBurst(
+      out, 0.0, 0.25, 0.003, 0.035, 2.2f, [&](float x) { return whump.Process(x); }, noise);
   Biquad slap(Biquad::Kind::BandPass, 1200.0, 1.0, kRate);
-  AddNoiseBurst(out, 0.002, 0.05, 0.001, 0.008, 0.3f, [&](float x) { return slap.Process(x); }, noise);
+  AddNoiseBurst(
+      out, 0.002, 0.05, 0.001, 0.008, 0.3f, [&](float x) { return slap.Process(x); }, noise);
   out.FadeToSilence(0.22, 0.3);
   out.NormalizePeak(0.8f);
   return out;

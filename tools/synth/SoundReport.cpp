@@ -60,7 +60,7 @@ Rgb Heat(double x) {
 }
 
 class Picture {
-public:
+ public:
   Picture(int width, int height) : _w(width), _h(height), _rgb(std::size_t(width) * height * 3, 0) {}
   void Set(int x, int y, Rgb c) {
     if (x < 0 || y < 0 || x >= _w || y >= _h) return;
@@ -80,7 +80,7 @@ public:
     return stbi_write_png(path.string().c_str(), _w, _h, 3, _rgb.data(), _w * 3) != 0;
   }
 
-private:
+ private:
   int _w, _h;
   std::vector<std::uint8_t> _rgb;
 };
@@ -109,7 +109,8 @@ SoundLevels Measure(const Signal& s) {
 
 double PeakDbBetween(const Signal& s, double from, double to) {
   float peak = 0.0f;
-  for (std::size_t i = s.IndexAt(from); i < std::min(s.IndexAt(to), s.Size()); ++i) peak = std::max(peak, std::abs(s[i]));
+  for (std::size_t i = s.IndexAt(from); i < std::min(s.IndexAt(to), s.Size()); ++i)
+    peak = std::max(peak, std::abs(s[i]));
   return ToDb(peak);
 }
 
@@ -172,7 +173,8 @@ bool WriteSpectrogram(const std::filesystem::path& png, const Signal& s) {
   }
   for (double guide : {100.0, 1000.0, 10000.0}) {
     if (guide >= nyquist) continue;
-    int y = waveHeight + static_cast<int>((specHeight - 1) * (1.0 - std::log(guide / lowHz) / std::log(nyquist / lowHz)));
+    int y =
+        waveHeight + static_cast<int>((specHeight - 1) * (1.0 - std::log(guide / lowHz) / std::log(nyquist / lowHz)));
     for (int x = 0; x < width; x += 4) picture.Set(x, y, {200, 200, 200});
   }
   return picture.Save(png);

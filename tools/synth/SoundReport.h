@@ -12,11 +12,11 @@ namespace synth {
 
 struct SoundLevels {
   double seconds = 0.0;
-  double peakDb = -120.0;    // dB below full scale
+  double peakDb = -120.0;  // dB below full scale
   double rmsDb = -120.0;
-  double seamStep = 0.0;     // |last sample - first sample|, in full-scale units
-  double typicalStep = 0.0;  // the 99.9th percentile of sample-to-sample steps
-  double headRmsDb = -120.0; // first and last 100 ms, to compare across the seam
+  double seamStep = 0.0;      // |last sample - first sample|, in full-scale units
+  double typicalStep = 0.0;   // the 99.9th percentile of sample-to-sample steps
+  double headRmsDb = -120.0;  // first and last 100 ms, to compare across the seam
   double tailRmsDb = -120.0;
 };
 

@@ -20,7 +20,9 @@ namespace {
 // The folders the game's audio manager reads: sounds loaded once at start
 // ("Сaching", whose first letter is the Cyrillic capital ES), sounds loaded on
 // every play, and music.
-const std::string kCachedSounds = "Audio/Sounds/\xD0\xA1" "aching";
+const std::string kCachedSounds =
+    "Audio/Sounds/\xD0\xA1"
+    "aching";
 const std::string kLoadedSounds = "Audio/Sounds/NotCaching";
 const std::string kMusic = "Audio/Music";
 
@@ -34,9 +36,9 @@ const std::vector<Clip>& Clips() {
   // The light's cue, shots, clicks and punches come often: cached. The purchase and
   // the win come seldom: loaded when played.
   static const std::vector<Clip> clips = {
-      {kMusic, "Background", synth::MakeBackground}, {kCachedSounds, "run", synth::MakeRun},
-      {kCachedSounds, "gun", synth::MakeGun},        {kCachedSounds, "button", synth::MakeButton},
-      {kCachedSounds, "fight", synth::MakeFight},    {kLoadedSounds, "buy", synth::MakeBuy},
+      {kMusic, "Background", synth::MakeBackground},  {kCachedSounds, "run", synth::MakeRun},
+      {kCachedSounds, "gun", synth::MakeGun},         {kCachedSounds, "button", synth::MakeButton},
+      {kCachedSounds, "fight", synth::MakeFight},     {kLoadedSounds, "buy", synth::MakeBuy},
       {kLoadedSounds, "victory", synth::MakeVictory}, {kCachedSounds, "warning", synth::MakeWarning},
   };
   return clips;
@@ -66,8 +68,7 @@ int main(int argc, char** argv) {
     if (clip.name == "run") {
       // Red plays it at 0.4 for the clip's own length: what is heard, and what is cut.
       levels << "           after the red cue's cut (" << synth::kRunMotifShare * 100 << "% of the clip): peak "
-             << synth::PeakDbBetween(signal, signal.Seconds() * synth::kRunMotifShare, signal.Seconds())
-             << " dBFS\n";
+             << synth::PeakDbBetween(signal, signal.Seconds() * synth::kRunMotifShare, signal.Seconds()) << " dBFS\n";
       ok = synth::WriteSpectrogram(report / "run_red.png", synth::Pitched(signal, 0.4, signal.Seconds())) && ok;
     }
     ok = synth::WriteSpectrogram(report / (clip.name + ".png"), signal) && ok;

@@ -45,15 +45,15 @@ class VirtualCamera : public Component {
 
  private:
   Ref<TargetGroup> _follow;
-  Ref<Transform> _camera;           // none: this object
+  Ref<Transform> _camera;  // none: this object
   glm::vec3 _followOffset{0.0f, 9.0f, -11.0f};
   glm::vec3 _damping{0.3f, 0.3f, 0.3f};  // seconds to cover 99% of the way, per axis; 0 is rigid
   bool _lookAtGroup = true;
-  glm::vec3 _lookAtOffset{0.0f};    // added to the group's centre for aiming
-  float _fieldOfView = 50.0f;       // degrees, vertical, for framing the group
-  float _framePadding = 1.0f;       // bounding sphere to frame height; 0 keeps the offset's length
-  bool _unscaledTime = false;       // damping on real time instead of game time
-  bool _snapped = false;            // placed at least once since the last Snap
+  glm::vec3 _lookAtOffset{0.0f};  // added to the group's centre for aiming
+  float _fieldOfView = 50.0f;     // degrees, vertical, for framing the group
+  float _framePadding = 1.0f;     // bounding sphere to frame height; 0 keeps the offset's length
+  bool _unscaledTime = false;     // damping on real time instead of game time
+  bool _snapped = false;          // placed at least once since the last Snap
 };
 
 class ComponentRegistry;

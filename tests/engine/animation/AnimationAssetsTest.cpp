@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class AnimationAssetsTest : public ::testing::Test {
-protected:
+ protected:
   AnimationAssetsTest() {
     _store.SetRoots({_content.Path()});
     RegisterAnimationLoaders(_store);
@@ -70,7 +70,10 @@ TEST_F(AnimationAssetsTest, MissingOrBrokenFilesAreErrorsThatNameThePath) {
   _content.Write("Animators/UsesBad.json", R"({"states": [{"name": "A", "clip": "Bad"}]})");
   _content.Write("Animators/ClipInAFolder.json", R"({"states": [{"name": "A", "clip": "../Clips/Bad"}]})");
 
-  struct Row { const char* path; const char* mentions; };
+  struct Row {
+    const char* path;
+    const char* mentions;
+  };
   for (Row row : {Row{"Animators/Nowhere", "not found"}, Row{"Animators/Broken", "not valid JSON"},
                   Row{"Animators/NeedsAClip", "states[0].clip"}, Row{"Animators/UsesBad", "tracks.Wing"},
                   Row{"Animators/ClipInAFolder", "states[0].clip"}}) {
@@ -100,5 +103,5 @@ TEST_F(AnimationAssetsTest, PathsLeavingTheContentFolderAreRefused) {
   fs::remove(outside);
 }
 
-} // namespace
-} // namespace engine
+}  // namespace
+}  // namespace engine

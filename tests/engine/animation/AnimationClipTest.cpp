@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include <glm/glm.hpp>
 #include <gtest/gtest.h>
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 #include "tests/support/CaseNames.h"
 
@@ -44,7 +44,11 @@ TEST(AnimationClip, ParsesLengthLoopAndName) {
 TEST(AnimationClip, SamplesAtKeysBetweenThemAndAcrossTheLoopSeam) {
   auto clip = Parse(kSwing);
   ASSERT_TRUE(clip);
-  struct Row { float time; float yaw; float bob; };
+  struct Row {
+    float time;
+    float yaw;
+    float bob;
+  };
   const Row rows[] = {
       {0.0f, 0.0f, 0.0f},      // first key
       {0.5f, 90.0f, 0.2f},     // second key
@@ -69,7 +73,10 @@ TEST(AnimationClip, PlayedOnceClampsToItsEnds) {
   auto clip = Parse(R"({"loop": false, "tracks": {"Head": {"rotation": [[0.2, 0, 10, 0], [0.6, 0, 50, 0]]}}})");
   ASSERT_TRUE(clip);
   EXPECT_FLOAT_EQ(clip->Length(), 0.6f);  // defaults to the last key
-  struct Row { float time; float yaw; };
+  struct Row {
+    float time;
+    float yaw;
+  };
   const Row rows[] = {{-1.0f, 10.0f}, {0.0f, 10.0f}, {0.2f, 10.0f}, {0.4f, 30.0f}, {0.6f, 50.0f}, {5.0f, 50.0f}};
   for (const Row& row : rows) {
     EXPECT_NEAR(YawDegrees(clip->Sample(row.time)[HumanoidRig::Head].rotation), row.yaw, 1e-3f) << "t=" << row.time;
@@ -124,14 +131,13 @@ using testing_support::PrintTo;
 INSTANTIATE_TEST_SUITE_P(
     Cases, AnimationClipBadData,
     ::testing::Values(
-        BadClip{"NotAnObject", "[1, 2]", "expected an object"},
-        BadClip{"NoTracks", R"({"length": 1})", "tracks"},
+        BadClip{"NotAnObject", "[1, 2]", "expected an object"}, BadClip{"NoTracks", R"({"length": 1})", "tracks"},
         BadClip{"UnknownBone", R"({"tracks": {"Tail": {"rotation": [[0, 0, 0, 0]]}}})", "tracks.Tail"},
         BadClip{"UnknownChannel", R"({"tracks": {"Head": {"scale": [[0, 1, 1, 1]]}}})", "tracks.Head.scale"},
         BadClip{"KeyTooShort", R"({"tracks": {"Head": {"rotation": [[0, 0, 0]]}}})", "tracks.Head.rotation[0]"},
         BadClip{"KeyNotNumbers", R"({"tracks": {"Head": {"rotation": [[0, "a", 0, 0]]}}})", "tracks.Head.rotation[0]"},
-        BadClip{"TimesNotRising",
-                R"({"tracks": {"Head": {"rotation": [[0.5, 0, 0, 0], [0.5, 0, 9, 0]]}}})", "tracks.Head.rotation[1]"},
+        BadClip{"TimesNotRising", R"({"tracks": {"Head": {"rotation": [[0.5, 0, 0, 0], [0.5, 0, 9, 0]]}}})",
+                "tracks.Head.rotation[1]"},
         BadClip{"NegativeTime", R"({"tracks": {"Hips": {"offset": [[-1, 0, 0, 0]]}}})", "tracks.Hips.offset[0]"},
         BadClip{"EmptyKeys", R"({"tracks": {"Hips": {"offset": []}}})", "tracks.Hips.offset"},
         BadClip{"LengthShorterThanKeys", R"({"length": 0.5, "tracks": {"Head": {"rotation": [[1, 0, 0, 0]]}}})",
@@ -140,5 +146,5 @@ INSTANTIATE_TEST_SUITE_P(
         BadClip{"MisspeltField", R"({"lenght": 1, "tracks": {}})", "lenght"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
-} // namespace engine
+}  // namespace
+}  // namespace engine

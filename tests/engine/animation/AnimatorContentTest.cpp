@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include <glm/glm.hpp>
 #include <gtest/gtest.h>
+#include <glm/glm.hpp>
 
 #include "engine/animation/AnimationAssets.h"
 #include "engine/animation/AnimatorInstance.h"
@@ -36,8 +36,8 @@ float LowestCorner(const RigPose& pose, bool feetOnly) {
     const BoneDef& bone = HumanoidRig::GetBone(b);
     for (int c = 0; c < 8; ++c) {
       glm::vec3 sign((c & 1) ? 1.f : -1.f, (c & 2) ? 1.f : -1.f, (c & 4) ? 1.f : -1.f);
-      low = std::min(low, (model[static_cast<std::size_t>(b)] *
-                           glm::vec4(bone.boxOffset + sign * bone.boxSize * 0.5f, 1.f)).y);
+      low = std::min(
+          low, (model[static_cast<std::size_t>(b)] * glm::vec4(bone.boxOffset + sign * bone.boxSize * 0.5f, 1.f)).y);
     }
   }
   return low;
@@ -53,7 +53,7 @@ float LargestBoneAngle(const RigPose& a, const RigPose& b) {
 }
 
 class AnimatorContent : public ::testing::Test {
-protected:
+ protected:
   AnimatorContent() {
     _store.SetRoots({kContent});
     RegisterAnimationLoaders(_store);
@@ -199,5 +199,5 @@ TEST_F(AnimatorContent, TheFourIdlesAreVisiblyDifferent) {
   }
 }
 
-} // namespace
-} // namespace engine
+}  // namespace
+}  // namespace engine

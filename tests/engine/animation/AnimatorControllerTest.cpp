@@ -111,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                           "blend": {"parameter": "f", "motions": [{"clip": "Idle", "threshold": 1},
                                                                   {"clip": "Idle", "threshold": 1}]}}]})",
                       "states[0].blend.motions[1].threshold"},
-        BadController{"UnknownParameterType", R"({"parameters": [{"name": "x", "type": "int"}], "states": [)" STATE_A "]}",
+        BadController{"UnknownParameterType",
+                      R"({"parameters": [{"name": "x", "type": "int"}], "states": [)" STATE_A "]}",
                       "parameters[0].type"},
         BadController{"DuplicateParameter",
                       R"({"parameters": [{"name": "x", "type": "bool"}, {"name": "x", "type": "bool"}],
@@ -151,5 +152,5 @@ INSTANTIATE_TEST_SUITE_P(
                       "transitions[0].exittime"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
-} // namespace engine
+}  // namespace
+}  // namespace engine

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include <glm/glm.hpp>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 namespace {
@@ -56,7 +56,7 @@ constexpr const char* kController = R"({
 })";
 
 class AnimatorInstanceTest : public ::testing::Test {
-protected:
+ protected:
   AnimatorInstanceTest() {
     _clips["Rest"] = HeadYawClip("Rest", 1.0f, true, 0.0f, 0.0f);
     _clips["Turned"] = HeadYawClip("Turned", 2.0f, true, 90.0f, 90.0f);
@@ -92,9 +92,12 @@ TEST_F(AnimatorInstanceTest, StartsInTheDefaultStateWithDefaultValues) {
 
 TEST_F(AnimatorInstanceTest, BlendFollowsItsParameterAndClampsOutsideTheThresholds) {
   AnimatorInstance animator = Make();
-  struct Row { float move; float yaw; };
-  for (Row row : {Row{-3.0f, 0.0f}, Row{0.0f, 0.0f}, Row{0.5f, 45.0f}, Row{0.25f, 22.5f}, Row{1.0f, 90.0f},
-                  Row{4.0f, 90.0f}}) {
+  struct Row {
+    float move;
+    float yaw;
+  };
+  for (Row row :
+       {Row{-3.0f, 0.0f}, Row{0.0f, 0.0f}, Row{0.5f, 45.0f}, Row{0.25f, 22.5f}, Row{1.0f, 90.0f}, Row{4.0f, 90.0f}}) {
     animator.SetFloat("Move", row.move);
     EXPECT_NEAR(HeadYaw(animator.Evaluate()), row.yaw, 1e-3f) << "Move=" << row.move;
   }
@@ -175,7 +178,10 @@ TEST_F(AnimatorInstanceTest, BoolConditionCrossfadesOverTheTransitionDuration) {
 
 TEST_F(AnimatorInstanceTest, FloatConditionsCompareStrictly) {
   AnimatorInstance animator = Make();
-  struct Row { float move; const char* state; };
+  struct Row {
+    float move;
+    const char* state;
+  };
   // Ground -> Ramp when Move > 5; Ramp -> Ground when Move < -1.
   for (Row row : {Row{5.0f, "Ground"}, Row{5.01f, "Ramp"}, Row{-1.0f, "Ramp"}, Row{-1.01f, "Ground"}}) {
     animator.SetFloat("Move", row.move);
@@ -242,13 +248,13 @@ TEST_F(AnimatorInstanceTest, UnknownNamesAreIgnored) {
   AnimatorInstance animator = Make();
   animator.SetFloat("Speed", 3.0f);
   EXPECT_FLOAT_EQ(animator.GetFloat("Speed"), 0.0f);
-  animator.SetBool("Move", true);      // Move is a float
-  animator.SetTrigger("Crouch");       // Crouch is a bool
+  animator.SetBool("Move", true);  // Move is a float
+  animator.SetTrigger("Crouch");   // Crouch is a bool
   animator.SetFloat("Crouch", 1.0f);
   EXPECT_FLOAT_EQ(animator.GetFloat("Move"), 0.25f);
   EXPECT_FALSE(animator.GetBool("Crouch"));
   animator.Play("Fly");
-  animator.Play("Ramp", 1, 0.5f);      // one layer only
+  animator.Play("Ramp", 1, 0.5f);  // one layer only
   animator.Play(12345, 0, 0.5f);
   EXPECT_EQ(animator.CurrentStateName(), "Ground");
   EXPECT_FLOAT_EQ(animator.CurrentNormalizedTime(), 0.0f);
@@ -300,5 +306,5 @@ TEST_F(AnimatorInstanceTest, AnUnknownNameIsReportedOncePerController) {
   EXPECT_NE(lines[1].find("Victory"), std::string::npos);
 }
 
-} // namespace
-} // namespace engine
+}  // namespace
+}  // namespace engine

@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include <glm/glm.hpp>
 #include <gtest/gtest.h>
+#include <glm/glm.hpp>
 
 #include "engine/animation/AnimationSystem.h"
 #include "engine/core/Time.h"
@@ -152,5 +152,5 @@ TEST_F(AnimatorTest, AuthoringErrorsNameTheField) {
   }
 }
 
-} // namespace
-} // namespace engine
+}  // namespace
+}  // namespace engine

@@ -4,8 +4,8 @@
 #include <set>
 #include <string>
 
-#include <glm/glm.hpp>
 #include <gtest/gtest.h>
+#include <glm/glm.hpp>
 
 #include "engine/animation/RigPose.h"
 
@@ -58,9 +58,10 @@ TEST(HumanoidRig, RestPoseStandsOnTheGroundWithAToyHead) {
 
 TEST(HumanoidRig, LeftLimbsMirrorRightOnes) {
   // The character faces +Z with its left at +X.
-  const std::pair<HumanoidRig::Bone, HumanoidRig::Bone> pairs[] = {
-      {HumanoidRig::UpperArmL, HumanoidRig::UpperArmR}, {HumanoidRig::LowerArmL, HumanoidRig::LowerArmR},
-      {HumanoidRig::UpperLegL, HumanoidRig::UpperLegR}, {HumanoidRig::LowerLegL, HumanoidRig::LowerLegR}};
+  const std::pair<HumanoidRig::Bone, HumanoidRig::Bone> pairs[] = {{HumanoidRig::UpperArmL, HumanoidRig::UpperArmR},
+                                                                   {HumanoidRig::LowerArmL, HumanoidRig::LowerArmR},
+                                                                   {HumanoidRig::UpperLegL, HumanoidRig::UpperLegR},
+                                                                   {HumanoidRig::LowerLegL, HumanoidRig::LowerLegR}};
   auto model = ComputeModelTransforms(RestPose());
   for (auto [left, right] : pairs) {
     glm::vec3 l(model[left][3]), r(model[right][3]);
@@ -94,5 +95,5 @@ TEST(HumanoidRig, EulerOrderIsZThenXThenY) {
   EXPECT_NEAR(down.z, -1.0f, 1e-5f);
 }
 
-} // namespace
-} // namespace engine
+}  // namespace
+}  // namespace engine

@@ -111,8 +111,16 @@ std::vector<BadHeader> BadHeaders() {
   return {
       {"RIFX byte order", rifx, "neither"},
       {"not a WAVE form", notWave, "RIFF/WAVE"},
-      {"float samples", withFormat([](Format& f) { f.tag = 3; f.bits = 32; }), "not integer PCM"},
-      {"extensible float", withFormat([](Format& f) { f.tag = 0xFFFE; f.subFormat = 3; }), "not integer PCM"},
+      {"float samples", withFormat([](Format& f) {
+         f.tag = 3;
+         f.bits = 32;
+       }),
+       "not integer PCM"},
+      {"extensible float", withFormat([](Format& f) {
+         f.tag = 0xFFFE;
+         f.subFormat = 3;
+       }),
+       "not integer PCM"},
       {"8-bit samples", withFormat([](Format& f) { f.bits = 8; }), "8-bit"},
       {"24-bit samples", withFormat([](Format& f) { f.bits = 24; }), "24-bit"},
       {"no channels", withFormat([](Format& f) { f.channels = 0; }), "0 channels"},
@@ -143,11 +151,13 @@ TEST(AudioClipWav, MalformedHeadersGiveNoClip) {
 
 TEST(AudioClipFile, NamesTheClipAfterItsFileInACyrillicFolder) {
   TempFolder temp;
-  auto folder = temp.Path() / "Audio" / "Sounds" / "\xD0\xA1" "aching";  // U+0421, as the game's folder
+  auto folder = temp.Path() / "Audio" / "Sounds" /
+                "\xD0\xA1"
+                "aching";  // U+0421, as the game's folder
   std::filesystem::create_directories(folder);
   Bytes wav = Wav({}, Sine(800, 8000, 440.0));
-  std::ofstream(folder / "run.wav", std::ios::binary).write(reinterpret_cast<const char*>(wav.data()),
-                                                             static_cast<std::streamsize>(wav.size()));
+  std::ofstream(folder / "run.wav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
   auto clip = AudioClip::Load(folder / "run.wav");
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(clip->Name(), "run");

@@ -18,7 +18,7 @@ namespace {
 // The real OpenAL path on OpenAL Soft's null driver, which mixes in real time
 // without a sound card. The driver must be chosen before the process's first AL call.
 class AudioDeviceIntegration : public ::testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() { setenv("ALSOFT_DRIVERS", "null", 1); }
 
   // Advances the frame loop until the player stops, or gives up after `limit`.

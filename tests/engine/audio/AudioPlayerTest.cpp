@@ -18,7 +18,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // The silent backend, as in headless runs, with a one-second clip.
 class SilentAudio : public ::testing::Test {
-protected:
+ protected:
   void Frames(int count) {
     for (int i = 0; i < count; ++i) system.Update(kFrame);
   }

@@ -71,7 +71,9 @@ TEST_F(AudioSourceTest, TheGeneratedSoundsAreFoundBesideTheAuthoredContent) {
   auto music = engine->Resources().Load<AudioClip>("Audio/Music/Background");
   EXPECT_GE(music->Length(), 30.f);
   std::vector<std::string> cached;
-  for (auto& clip : engine->Resources().LoadAll<AudioClip>("Audio/Sounds/\xD0\xA1" "aching")) cached.push_back(clip->Name());
+  for (auto& clip : engine->Resources().LoadAll<AudioClip>("Audio/Sounds/\xD0\xA1"
+                                                           "aching"))
+    cached.push_back(clip->Name());
   EXPECT_EQ(cached, (std::vector<std::string>{"button", "fight", "gun", "run", "warning"}));
   for (const char* name : {"buy", "victory"})
     EXPECT_NE(engine->Resources().TryLoad<AudioClip>(std::string("Audio/Sounds/NotCaching/") + name), nullptr) << name;

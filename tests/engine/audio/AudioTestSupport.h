@@ -47,14 +47,14 @@ struct Format {
   std::uint16_t channels = 1;
   std::uint32_t sampleRate = 8000;
   std::uint16_t bits = 16;
-  int blockAlign = -1;        // -1: channels * bits / 8
+  int blockAlign = -1;          // -1: channels * bits / 8
   std::uint16_t subFormat = 1;  // extensible only
 };
 
 inline Bytes FmtBody(const Format& f) {
   Bytes b;
-  std::uint16_t align = f.blockAlign < 0 ? static_cast<std::uint16_t>(f.channels * f.bits / 8)
-                                         : static_cast<std::uint16_t>(f.blockAlign);
+  std::uint16_t align =
+      f.blockAlign < 0 ? static_cast<std::uint16_t>(f.channels * f.bits / 8) : static_cast<std::uint16_t>(f.blockAlign);
   PutU16(b, f.tag);
   PutU16(b, f.channels);
   PutU32(b, f.sampleRate);
@@ -97,14 +97,14 @@ inline Bytes Wav(const Format& f, const std::vector<std::int16_t>& samples) {
 inline std::vector<std::int16_t> Sine(int frames, int sampleRate, double hz, double amplitude = 0.5) {
   std::vector<std::int16_t> s(static_cast<std::size_t>(frames));
   for (int i = 0; i < frames; ++i)
-    s[static_cast<std::size_t>(i)] =
-        static_cast<std::int16_t>(std::lround(amplitude * 32767.0 * std::sin(2.0 * std::numbers::pi * hz * i / sampleRate)));
+    s[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(
+        std::lround(amplitude * 32767.0 * std::sin(2.0 * std::numbers::pi * hz * i / sampleRate)));
   return s;
 }
 
 // Routes the default logger into memory for the life of the object.
 class LogCapture {
-public:
+ public:
   LogCapture() : _sink(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64)), _previous(spdlog::default_logger()) {
     auto logger = std::make_shared<spdlog::logger>("capture", _sink);
     logger->set_level(spdlog::level::trace);
@@ -118,7 +118,8 @@ public:
     for (const auto& msg : _sink->last_raw())
       if (msg.level >= level) {
         auto name = spdlog::level::to_string_view(msg.level);
-        lines.push_back(std::string(name.data(), name.size()) + ": " + std::string(msg.payload.data(), msg.payload.size()));
+        lines.push_back(std::string(name.data(), name.size()) + ": " +
+                        std::string(msg.payload.data(), msg.payload.size()));
       }
     return lines;
   }
@@ -128,17 +129,18 @@ public:
     return false;
   }
 
-private:
+ private:
   std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> _sink;
   std::shared_ptr<spdlog::logger> _previous;
 };
 
 // A fresh folder per test, removed afterwards.
 class TempFolder {
-public:
+ public:
   TempFolder() {
     std::random_device seed;
-    _path = std::filesystem::temp_directory_path() / ("stampede-audio-" + std::to_string(seed()) + std::to_string(seed()));
+    _path =
+        std::filesystem::temp_directory_path() / ("stampede-audio-" + std::to_string(seed()) + std::to_string(seed()));
     std::filesystem::create_directories(_path);
   }
   ~TempFolder() {
@@ -147,7 +149,7 @@ public:
   }
   const std::filesystem::path& Path() const { return _path; }
 
-private:
+ private:
   std::filesystem::path _path;
 };
 

@@ -63,7 +63,7 @@ TEST_F(ComponentSetTest, ChangesDuringAWalkAreSafe) {
       c->SetEnabled(false);  // not seen any more
       Make("late");          // joins; seen by the next walk
       b->SetEnabled(false);
-      b->SetEnabled(true);   // left and came back: still in its place
+      b->SetEnabled(true);  // left and came back: still in its place
     }
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"a", "b"}));

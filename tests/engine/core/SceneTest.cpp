@@ -27,8 +27,8 @@ TEST_F(SceneTest, LoadReplacesTheSceneAtTheNextFrameAndPersistentObjectsStay) {
   Frames(1);
   EXPECT_EQ(engine->Scenes().ActiveSceneName(), "Two");
   // The old scene goes before the new one wakes, and the new one starts in the same frame.
-  EXPECT_EQ(calls, (CallLog{"one.OnDisable", "one.OnDestroy", "two.Awake", "two.OnEnable", "two.Start",
-                            "keeper.Update", "two.Update", "keeper.LateUpdate", "two.LateUpdate"}));
+  EXPECT_EQ(calls, (CallLog{"one.OnDisable", "one.OnDestroy", "two.Awake", "two.OnEnable", "two.Start", "keeper.Update",
+                            "two.Update", "keeper.LateUpdate", "two.LateUpdate"}));
   EXPECT_NE(engine->Find("Keeper"), nullptr);
   EXPECT_EQ(engine->Find("A"), nullptr);
 }

@@ -1,5 +1,5 @@
-#include "tests/support/EngineFixture.h"
 #include "tests/support/CaseNames.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace testing_support;
 
@@ -11,7 +11,9 @@ struct Tuning {
   std::string label;
   glm::vec4 color{1};
   std::vector<float> steps;
-  void Reflect(engine::FieldVisitor& v) { v("speed", speed)("count", count)("label", label)("color", color)("steps", steps); }
+  void Reflect(engine::FieldVisitor& v) {
+    v("speed", speed)("count", count)("label", label)("color", color)("steps", steps);
+  }
 };
 
 class Tuned : public engine::Component {
@@ -38,7 +40,8 @@ class TemplateTest : public EngineTest {
 };
 
 TEST_F(TemplateTest, ReadsFieldsReferencesAssetsAndNestedTemplates) {
-  content.Write("StaticData/Tune.json", R"({"speed": 2.5, "count": 4, "label": "x", "color": [1, 0, 0], "steps": [1, 2]})");
+  content.Write("StaticData/Tune.json",
+                R"({"speed": 2.5, "count": 4, "label": "x", "color": [1, 0, 0], "steps": [1, 2]})");
   content.Write("Prefabs/Part.json", R"({"name": "Part", "layer": "Player", "tag": "Player",
     "components": [ {"type": "Probe", "label": "part", "other": {"ref": "/Part/Inner:Probe"}} ],
     "children": [ {"name": "Inner", "components": [ {"type": "Probe", "label": "inner"} ]} ] })");
@@ -111,10 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "field 'sped': unknown field"},
         BadCase{"dangling ref", R"({"name": "A", "components": [{"type": "Tuned", "point": {"ref": "Missing"}}]})",
                 "reference 'Missing' names no object"},
-        BadCase{"wrong ref type",
-                R"({"name": "A", "components": [{"type": "Probe", "other": {"ref": ".:Tuned"}}]})",
+        BadCase{"wrong ref type", R"({"name": "A", "components": [{"type": "Probe", "other": {"ref": ".:Tuned"}}]})",
                 "names no Tuned"},
-        BadCase{"missing asset", R"({"name": "A", "components": [{"type": "Tuned", "data": {"asset": "StaticData/None"}}]})",
+        BadCase{"missing asset",
+                R"({"name": "A", "components": [{"type": "Tuned", "data": {"asset": "StaticData/None"}}]})",
                 "resource 'StaticData/None' not found"},
         BadCase{"missing prefab", R"({"name": "A", "children": [{"prefab": "Prefabs/None"}]})",
                 "resource 'Prefabs/None' not found"},
@@ -144,8 +147,8 @@ TEST_F(TemplateTest, PathsLeavingTheContentFolderAreRefused) {
   content.Write("Prefabs/Outside.json", R"({"name": "Outside"})");
   std::filesystem::create_directories(content.Path() / "Prefabs");
   std::filesystem::create_symlink(outside.Path() / "Secret.json", content.Path() / "Prefabs/Link.json");
-  for (const std::string path : {std::string("../etc/passwd"), (content.Path() / "Prefabs/Outside").string(),
-                                 std::string("Prefabs/Link")}) {
+  for (const std::string path :
+       {std::string("../etc/passwd"), (content.Path() / "Prefabs/Outside").string(), std::string("Prefabs/Link")}) {
     try {
       engine->Resources().TryLoad<engine::Template>(path);
       ADD_FAILURE() << path << " was not refused";

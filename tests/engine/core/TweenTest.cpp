@@ -2,8 +2,8 @@
 
 #include "engine/core/Ease.h"
 #include "engine/core/Tween.h"
-#include "tests/support/EngineFixture.h"
 #include "tests/support/CaseNames.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace testing_support;
 using engine::Ease;
@@ -29,15 +29,16 @@ INSTANTIATE_TEST_SUITE_P(Curves, EaseTable,
                          ::testing::Values(EaseCase{Ease::Linear, 0.25f, 0.25f}, EaseCase{Ease::OutQuad, 0.5f, 0.75f},
                                            EaseCase{Ease::OutQuad, 1.f, 1.f}, EaseCase{Ease::InQuad, 0.5f, 0.25f},
                                            // out-elastic overshoots early and settles at 1
-                                           EaseCase{Ease::OutElastic, 0.f, 0.f}, EaseCase{Ease::OutElastic, 0.1f, 1.846f},
+                                           EaseCase{Ease::OutElastic, 0.f, 0.f},
+                                           EaseCase{Ease::OutElastic, 0.1f, 1.846f},
                                            EaseCase{Ease::OutElastic, 1.f, 1.f},
                                            // out-flash with the default amplitude: start to end once, fast
                                            EaseCase{Ease::OutFlash, 0.5f, 0.75f}, EaseCase{Ease::OutFlash, 1.f, 1.f},
                                            EaseCase{Ease::OutFlash, 0.f, 0.f}),
-    [](const ::testing::TestParamInfo<EaseCase>& info) {
-      return "Ease" + std::to_string(static_cast<int>(info.param.ease)) + "At" +
-             std::to_string(static_cast<int>(std::lround(info.param.t * 100))) + "Percent";
-    });
+                         [](const ::testing::TestParamInfo<EaseCase>& info) {
+                           return "Ease" + std::to_string(static_cast<int>(info.param.ease)) + "At" +
+                                  std::to_string(static_cast<int>(std::lround(info.param.t * 100))) + "Percent";
+                         });
 
 // A larger amplitude means more flashes: 2 goes out and back, 3 out, back and out.
 TEST(FlashCount, TheWholeAmplitudeCountsHalfWaves) {
@@ -158,7 +159,8 @@ TEST_F(TweenTest, PathStartsAndEndsOnItsPointsAndLooksAhead) {
 TEST_F(TweenTest, DelayedCallsOnRealTime) {
   int calls = 0;
   engine->Clock().timeScale = 0;
-  engine::Tweens::DelayedCall(1.f, [&] { ++calls; }, true);
+  engine::Tweens::DelayedCall(
+      1.f, [&] { ++calls; }, true);
   Frames(59);
   EXPECT_EQ(calls, 0);
   Frames(1);

@@ -55,18 +55,30 @@ INSTANTIATE_TEST_SUITE_P(
     Frames, PointerSemantics,
     testing::Values(
         PointerCase{"PressHoldRelease",
-                    {{Press, true, true, false}, {Nothing, false, true, false}, {Release, false, false, true},
+                    {{Press, true, true, false},
+                     {Nothing, false, true, false},
+                     {Release, false, false, true},
                      {Nothing, false, false, false}}},
         // A press and release inside one frame must not be lost.
         PointerCase{"TapWithinOneFrame",
-                    {{[](InputState& in) { Press(in); Release(in); }, true, false, true},
+                    {{[](InputState& in) {
+                        Press(in);
+                        Release(in);
+                      },
+                      true, false, true},
                      {Nothing, false, false, false}}},
         PointerCase{"ReleaseAndPressAgainInOneFrame",
                     {{Press, true, true, false},
-                     {[](InputState& in) { Release(in); Press(in); }, true, true, true},
+                     {[](InputState& in) {
+                        Release(in);
+                        Press(in);
+                      },
+                      true, true, true},
                      {Nothing, false, true, false}}},
         PointerCase{"RepeatedPressIsNoNewEdge",
-                    {{Press, true, true, false}, {Press, false, true, false}, {Release, false, false, true},
+                    {{Press, true, true, false},
+                     {Press, false, true, false},
+                     {Release, false, false, true},
                      {Release, false, false, false}}},
         // Space and the mouse make one hold: the crowd sees one press and one release.
         PointerCase{"SpaceAndMouseOverlap",
@@ -87,35 +99,56 @@ INSTANTIATE_TEST_SUITE_P(
                      {[](InputState& in) { in.InjectWindowEvent(WindowEvent::FocusLost); }, false, false, true},
                      {[](InputState& in) { in.InjectWindowEvent(WindowEvent::FocusGained); }, false, false, false}}},
         PointerCase{"TouchHoldsLikeTheMouse",
-                    {{[](InputState& in) { in.InjectPointer(true, {1, 1}, PointerSource::Touch); }, true, true, false},
-                     {[](InputState& in) { in.InjectPointer(false, {1, 1}, PointerSource::Touch); }, false, false,
-                      true}},
+                    {{[](InputState& in) {
+                        in.InjectPointer(true, {1, 1}, PointerSource::Touch);
+                      },
+                      true, true, false},
+                     {[](InputState& in) {
+                        in.InjectPointer(false, {1, 1}, PointerSource::Touch);
+                      },
+                      false, false, true}},
                     true},
         // Toggle to run: a press starts, letting go changes nothing, the next press stops.
         PointerCase{"ToggleStartsAndStopsOnPresses",
-                    {{Press, true, true, false}, {Release, false, true, false}, {Nothing, false, true, false},
-                     {Press, false, false, true}, {Release, false, false, false}},
-                    false, ToggleOn},
+                    {{Press, true, true, false},
+                     {Release, false, true, false},
+                     {Nothing, false, true, false},
+                     {Press, false, false, true},
+                     {Release, false, false, false}},
+                    false,
+                    ToggleOn},
         PointerCase{"ToggleCountsAPressOfAnySourceOnce",
                     {{Press, true, true, false},
                      {[](InputState& in) { Hit(in, Key::Space, true); }, false, true, false},
-                     {[](InputState& in) { Hit(in, Key::Space, false); Release(in); }, false, true, false},
+                     {[](InputState& in) {
+                        Hit(in, Key::Space, false);
+                        Release(in);
+                      },
+                      false, true, false},
                      {[](InputState& in) { Hit(in, Key::Space, true); }, false, false, true}},
-                    false, ToggleOn},
+                    false,
+                    ToggleOn},
         PointerCase{"ToggleLetGoByTheGame",
                     {{Press, true, true, false},
-                     {[](InputState& in) { Release(in); in.ReleaseToggledPointer(); }, false, false, true},
+                     {[](InputState& in) {
+                        Release(in);
+                        in.ReleaseToggledPointer();
+                      },
+                      false, false, true},
                      {Press, true, true, false}},
-                    false, ToggleOn},
+                    false,
+                    ToggleOn},
         // The hand on a button still clicks it as it goes down and up.
         PointerCase{"ToggleLeavesTheScreenPointerAlone",
                     {{Press, true, true, false}, {Release, false, false, true}},
-                    true, ToggleOn},
+                    true,
+                    ToggleOn},
         PointerCase{"RemappedRunKeyHoldsInsteadOfSpace",
                     {{[](InputState& in) { Hit(in, Key::Space, true); }, false, false, false},
                      {[](InputState& in) { Hit(in, Key::Return, true); }, true, true, false},
                      {[](InputState& in) { Hit(in, Key::Return, false); }, false, false, true}},
-                    false, [](InputState& in) { in.SetRunKey(Key::Return); }}),
+                    false,
+                    [](InputState& in) { in.SetRunKey(Key::Return); }}),
     [](const testing::TestParamInfo<PointerCase>& info) { return info.param.name; });
 
 TEST(InputState, PressedByNamesTheSourceThatStartedTheHold) {

@@ -97,5 +97,5 @@ TEST(InputFacade, WithoutAnInputSystemNothingIsPressed) {
   EXPECT_EQ(&engine.Add<engine::InputSystem>(), &engine.Add<engine::InputSystem>()) << "installed once";
 }
 
-} // namespace
-} // namespace engine
+}  // namespace
+}  // namespace engine

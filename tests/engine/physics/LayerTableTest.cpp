@@ -86,15 +86,15 @@ using testing_support::PrintTo;
 
 INSTANTIATE_TEST_SUITE_P(
     Documents, LayerTableBadMatrix,
-    ::testing::Values(
-        BadMatrix{"NotAnObject", R"([1, 2])", "expected an object"},
-        BadMatrix{"UnknownField", R"({"ignored": []})", "\"ignored\""},
-        BadMatrix{"NamesNewLayers", R"({"layers": {"Ragdoll": 12}})", "\"layers\""},
-        BadMatrix{"IgnoreNotList", R"({"ignore": {"Player": "Enemy"}})", "ignore"},
-        BadMatrix{"PairOfThree", R"({"ignore": [["Player", "Enemy", "Default"]]})", "ignore[0]"},
-        BadMatrix{"UnknownLayerName", R"({"ignore": [["Player", "Enemy"], ["Playr", "Enemy"]]})", "ignore[1][0]: unknown layer \"Playr\""},
-        BadMatrix{"IgnoreIndexOutOfRange", R"({"ignore": [[0, 40]]})", "ignore[0][1]"},
-        BadMatrix{"LayerOfWrongType", R"({"ignore": [[true, 0]]})", "ignore[0][0]"}),
+    ::testing::Values(BadMatrix{"NotAnObject", R"([1, 2])", "expected an object"},
+                      BadMatrix{"UnknownField", R"({"ignored": []})", "\"ignored\""},
+                      BadMatrix{"NamesNewLayers", R"({"layers": {"Ragdoll": 12}})", "\"layers\""},
+                      BadMatrix{"IgnoreNotList", R"({"ignore": {"Player": "Enemy"}})", "ignore"},
+                      BadMatrix{"PairOfThree", R"({"ignore": [["Player", "Enemy", "Default"]]})", "ignore[0]"},
+                      BadMatrix{"UnknownLayerName", R"({"ignore": [["Player", "Enemy"], ["Playr", "Enemy"]]})",
+                                "ignore[1][0]: unknown layer \"Playr\""},
+                      BadMatrix{"IgnoreIndexOutOfRange", R"({"ignore": [[0, 40]]})", "ignore[0][1]"},
+                      BadMatrix{"LayerOfWrongType", R"({"ignore": [[true, 0]]})", "ignore[0][0]"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -114,27 +114,45 @@ struct Ragdoll {
       Part p;
       p.body = world.CreateBody({.pose = {at + origin}, .mass = mass, .isKinematic = true});
       // Alive, the limbs follow the animation: kinematic, colliders off.
-      p.collider = world.CreateCollider({.shape = shape, .enabled = false, .layer = PhysicsLayer::Player, .body = p.body});
+      p.collider =
+          world.CreateCollider({.shape = shape, .enabled = false, .layer = PhysicsLayer::Player, .body = p.body});
       p.radius = shape.radius;
       parts.push_back(p);
       return p;
     };
     torso = limb({0, 1.0f, 0}, ShapeDef::Capsule(0.15f, 0.7f, {0, 0.35f, 0}), 10.0f);
     head = limb({0, 1.7f, 0}, ShapeDef::Sphere(0.12f, {0, 0.12f, 0}), 2.0f);
-    world.CreateConeTwistJoint({.bodyA = torso.body, .bodyB = head.body, .anchor = {0, 0.7f, 0},
-                                .twistAxis = {0, 1, 0}, .swingAxis = {1, 0, 0}});
+    world.CreateConeTwistJoint({.bodyA = torso.body,
+                                .bodyB = head.body,
+                                .anchor = {0, 0.7f, 0},
+                                .twistAxis = {0, 1, 0},
+                                .swingAxis = {1, 0, 0}});
     for (float side : {-1.0f, 1.0f}) {
       const Part arm = limb({side * 0.3f, 1.65f, 0}, ShapeDef::Capsule(0.06f, 0.5f, {0, -0.25f, 0}), 2.0f);
-      world.CreateConeTwistJoint({.bodyA = torso.body, .bodyB = arm.body, .anchor = {side * 0.3f, 0.65f, 0},
-                                  .twistAxis = {0, -1, 0}, .swingAxis = {1, 0, 0},
-                                  .swingSpan1 = 1.2f, .swingSpan2 = 1.2f, .twistSpan = 0.5f});
+      world.CreateConeTwistJoint({.bodyA = torso.body,
+                                  .bodyB = arm.body,
+                                  .anchor = {side * 0.3f, 0.65f, 0},
+                                  .twistAxis = {0, -1, 0},
+                                  .swingAxis = {1, 0, 0},
+                                  .swingSpan1 = 1.2f,
+                                  .swingSpan2 = 1.2f,
+                                  .twistSpan = 0.5f});
       const Part thigh = limb({side * 0.12f, 1.0f, 0}, ShapeDef::Capsule(0.08f, 0.5f, {0, -0.25f, 0}), 4.0f);
-      world.CreateConeTwistJoint({.bodyA = torso.body, .bodyB = thigh.body, .anchor = {side * 0.12f, 0, 0},
-                                  .twistAxis = {0, -1, 0}, .swingAxis = {1, 0, 0}, .swingSpan1 = 0.8f,
-                                  .swingSpan2 = 0.8f, .twistSpan = 0.3f});
+      world.CreateConeTwistJoint({.bodyA = torso.body,
+                                  .bodyB = thigh.body,
+                                  .anchor = {side * 0.12f, 0, 0},
+                                  .twistAxis = {0, -1, 0},
+                                  .swingAxis = {1, 0, 0},
+                                  .swingSpan1 = 0.8f,
+                                  .swingSpan2 = 0.8f,
+                                  .twistSpan = 0.3f});
       const Part shin = limb({side * 0.12f, 0.5f, 0}, ShapeDef::Capsule(0.07f, 0.5f, {0, -0.25f, 0}), 3.0f);
-      world.CreateHingeJoint({.bodyA = thigh.body, .bodyB = shin.body, .anchor = {0, -0.5f, 0}, .axis = {1, 0, 0},
-                              .lowerLimit = -1.5f, .upperLimit = 0.0f});
+      world.CreateHingeJoint({.bodyA = thigh.body,
+                              .bodyB = shin.body,
+                              .anchor = {0, -0.5f, 0},
+                              .axis = {1, 0, 0},
+                              .lowerLimit = -1.5f,
+                              .upperLimit = 0.0f});
     }
   }
 

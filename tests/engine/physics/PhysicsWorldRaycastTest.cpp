@@ -21,8 +21,11 @@ class PhysicsRaycast : public ::testing::Test {
   }
 
   ColliderId Box(float z, int layer, bool trigger = false) {
-    return _world.CreateCollider({.shape = ShapeDef::Box({1, 1, 1}), .isTrigger = trigger, .layer = layer,
-                                  .userValue = static_cast<uint64_t>(z), .pose = {glm::vec3(0, 0, z)}});
+    return _world.CreateCollider({.shape = ShapeDef::Box({1, 1, 1}),
+                                  .isTrigger = trigger,
+                                  .layer = layer,
+                                  .userValue = static_cast<uint64_t>(z),
+                                  .pose = {glm::vec3(0, 0, z)}});
   }
 
   std::optional<RaycastHit> Cast(uint32_t mask = PhysicsLayer::DefaultRaycastMask,
@@ -54,9 +57,9 @@ TEST_F(PhysicsRaycast, MaskPicksTheNearestOfItsLayers) {
     uint32_t mask;
     float expectZ;  // 0: no hit
   };
-  for (const Row& row : {Row{Bit(PhysicsLayer::Enemy) | Bit(PhysicsLayer::Player), 10.0f},
-                         Row{Bit(PhysicsLayer::Player), 15.0f}, Row{Bit(PhysicsLayer::Trigger), 0.0f},
-                         Row{0u, 0.0f}, Row{PhysicsLayer::AllLayers, 5.0f}}) {
+  for (const Row& row :
+       {Row{Bit(PhysicsLayer::Enemy) | Bit(PhysicsLayer::Player), 10.0f}, Row{Bit(PhysicsLayer::Player), 15.0f},
+        Row{Bit(PhysicsLayer::Trigger), 0.0f}, Row{0u, 0.0f}, Row{PhysicsLayer::AllLayers, 5.0f}}) {
     const auto hit = Cast(row.mask);
     if (row.expectZ == 0.0f) {
       EXPECT_FALSE(hit) << std::hex << row.mask;
@@ -110,10 +113,10 @@ TEST_F(PhysicsRaycast, SkipsWhatItCannotOrShouldNotReach) {
 TEST_F(PhysicsRaycast, FindsTheRightColliderOfABody) {
   // One body, two colliders in line; the nearer one on a layer the mask leaves out.
   const BodyId body = _world.CreateBody({.pose = {glm::vec3(0, 0, 2)}, .isKinematic = true});
-  const ColliderId nearPart = _world.CreateCollider({.shape = ShapeDef::Sphere(0.25f), .layer = PhysicsLayer::Enemy,
-                                                     .body = body});
-  const ColliderId farPart = _world.CreateCollider({.shape = ShapeDef::Sphere(0.25f), .layer = PhysicsLayer::Player,
-                                                    .body = body, .pose = {glm::vec3(0, 0, 1)}});
+  const ColliderId nearPart =
+      _world.CreateCollider({.shape = ShapeDef::Sphere(0.25f), .layer = PhysicsLayer::Enemy, .body = body});
+  const ColliderId farPart = _world.CreateCollider(
+      {.shape = ShapeDef::Sphere(0.25f), .layer = PhysicsLayer::Player, .body = body, .pose = {glm::vec3(0, 0, 1)}});
   EXPECT_EQ(Cast()->collider, nearPart);
   const auto hit = Cast(Bit(PhysicsLayer::Player));
   ASSERT_TRUE(hit);

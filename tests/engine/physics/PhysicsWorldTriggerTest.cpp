@@ -17,8 +17,8 @@ class PhysicsTrigger : public ::testing::Test {
  protected:
   // A 4 m trigger box at the origin, like a sniper's zone.
   void SetUp() override {
-    _zone = _world.CreateCollider({.shape = ShapeDef::Box({4, 4, 4}), .isTrigger = true,
-                                   .layer = PhysicsLayer::Trigger, .userValue = 100});
+    _zone = _world.CreateCollider(
+        {.shape = ShapeDef::Box({4, 4, 4}), .isTrigger = true, .layer = PhysicsLayer::Trigger, .userValue = 100});
   }
 
   // A crowd member: a kinematic body carrying a capsule (radius 0.5, height 2).
@@ -29,8 +29,8 @@ class PhysicsTrigger : public ::testing::Test {
   Runner MakeRunner(float x, int layer = PhysicsLayer::Player) {
     Runner r;
     r.body = _world.CreateBody({.pose = At(x), .isKinematic = true});
-    r.collider = _world.CreateCollider({.shape = ShapeDef::Capsule(0.5f, 2.0f), .layer = layer,
-                                        .userValue = 7, .body = r.body});
+    r.collider =
+        _world.CreateCollider({.shape = ShapeDef::Capsule(0.5f, 2.0f), .layer = layer, .userValue = 7, .body = r.body});
     return r;
   }
 
@@ -58,8 +58,8 @@ class PhysicsTrigger : public ::testing::Test {
 
 struct Crossing {
   const char* name;
-  float direction;   // +1: from -x to +x
-  bool standalone;   // moved as a standalone collider by pose instead of a kinematic body
+  float direction;  // +1: from -x to +x
+  bool standalone;  // moved as a standalone collider by pose instead of a kinematic body
 };
 
 class PhysicsTriggerCrossing : public PhysicsTrigger, public ::testing::WithParamInterface<Crossing> {};
@@ -71,8 +71,8 @@ TEST_P(PhysicsTriggerCrossing, EntersOnceAndExitsOnce) {
   auto xAt = [&](int k) { return dir * (-6.05f + 0.2f * k); };
   Runner runner;
   if (GetParam().standalone) {
-    runner.collider = _world.CreateCollider({.shape = ShapeDef::Capsule(0.5f, 2.0f), .layer = PhysicsLayer::Player,
-                                             .pose = At(xAt(0))});
+    runner.collider = _world.CreateCollider(
+        {.shape = ShapeDef::Capsule(0.5f, 2.0f), .layer = PhysicsLayer::Player, .pose = At(xAt(0))});
   } else {
     runner = MakeRunner(xAt(0));
   }
@@ -199,7 +199,8 @@ TEST_F(PhysicsTrigger, LayerMatrixDecidesWhoTriggers) {
 }
 
 TEST_F(PhysicsTrigger, TwoTriggersMakeOnePair) {
-  const ColliderId other = _world.CreateCollider({.shape = ShapeDef::Sphere(1.0f), .isTrigger = true, .pose = At(2.5f)});
+  const ColliderId other =
+      _world.CreateCollider({.shape = ShapeDef::Sphere(1.0f), .isTrigger = true, .pose = At(2.5f)});
   const auto events = Step();
   ASSERT_TRUE(Is(events, TriggerEventType::Enter, _zone, other));
   EXPECT_LT(events[0].first.Key(), events[0].second.Key());

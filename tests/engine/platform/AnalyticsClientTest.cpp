@@ -44,7 +44,7 @@ bool Eventually(Condition condition, std::chrono::seconds limit = 20s) {
 }
 
 class AnalyticsFixture : public ::testing::Test {
-protected:
+ protected:
   AnalyticsSettings Settings(std::string endpoint = {}) const {
     AnalyticsSettings settings;
     settings.endpoint = std::move(endpoint);
@@ -71,7 +71,7 @@ TEST_F(AnalyticsClientTest, RemembersEveryEventInOrderForTheSummary) {
   client.LogEvent("session_first");
   client.LogEvent("level_started", {{"level_id", 3}, {"big", 1LL << 40}});
   client.Shutdown();
-  client.LogEvent("level_failed", {{"level_id", 3}}); // after shutdown: memory only
+  client.LogEvent("level_failed", {{"level_id", 3}});  // after shutdown: memory only
 
   std::vector<LoggedEvent> expected = {{"session_start", {{"session_count", 1}}},
                                        {"session_first", {}},
@@ -79,7 +79,7 @@ TEST_F(AnalyticsClientTest, RemembersEveryEventInOrderForTheSummary) {
                                        {"level_failed", {{"level_id", 3}}}};
   EXPECT_EQ(client.LoggedEvents(), expected);
   std::vector<json> lines = QueueLines(QueueFile());
-  ASSERT_EQ(lines.size(), 4u); // header + the three events before shutdown
+  ASSERT_EQ(lines.size(), 4u);  // header + the three events before shutdown
   EXPECT_EQ(lines[3]["event_properties"]["big"], 1LL << 40);
 }
 
@@ -97,12 +97,12 @@ TEST_F(AnalyticsClientTest, TheObserverSeesEveryEventOfEveryClientAsItIsLogged) 
 }
 
 TEST_F(AnalyticsClientTest, EventsLoggedBeforeConfigureAreQueued) {
-  AnalyticsClient client; // as the shared instance starts
+  AnalyticsClient client;  // as the shared instance starts
   client.LogEvent("early", {{"n", 1}});
   EXPECT_FALSE(client.IsConfigured());
   client.Configure(_folder, _preferences, Settings());
   client.LogEvent("late");
-  EXPECT_FALSE(client.Flush(5s)); // no endpoint: the events stay here
+  EXPECT_FALSE(client.Flush(5s));  // no endpoint: the events stay here
   std::vector<json> lines = QueueLines(QueueFile());
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1]["event_type"], "early");
@@ -125,7 +125,7 @@ TEST_F(AnalyticsClientTest, DeviceIdIsMadeOnceAndKeptInThePreferences) {
   PreferenceStore reread(_folder);
   AnalyticsClient again(_folder, reread, Settings());
   EXPECT_EQ(again.DeviceId(), first);
-  EXPECT_NE(again.SessionId(), firstSession); // a new start is a new session
+  EXPECT_NE(again.SessionId(), firstSession);  // a new start is a new session
 
   test::TempFolder otherTemp;
   DataFolder other = *DataFolder::Open(otherTemp.Path());
@@ -146,8 +146,7 @@ TEST_F(AnalyticsClientTest, BoundedQueueDropsTheOldestAndCountsAcrossRuns) {
   std::vector<json> lines = QueueLines(QueueFile());
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0]["dropped"], 3);
-  EXPECT_EQ(EventNames({lines.begin() + 1, lines.end()}),
-            (std::vector<std::string>{"e3", "e4", "e5", "e6", "e7"}));
+  EXPECT_EQ(EventNames({lines.begin() + 1, lines.end()}), (std::vector<std::string>{"e3", "e4", "e5", "e6", "e7"}));
 
   AnalyticsClient next(_folder, _preferences, settings);
   next.LogEvent("n0");
@@ -155,8 +154,7 @@ TEST_F(AnalyticsClientTest, BoundedQueueDropsTheOldestAndCountsAcrossRuns) {
   next.Shutdown();
   lines = QueueLines(QueueFile());
   EXPECT_EQ(lines[0]["dropped"], 5);
-  EXPECT_EQ(EventNames({lines.begin() + 1, lines.end()}),
-            (std::vector<std::string>{"e5", "e6", "e7", "n0", "n1"}));
+  EXPECT_EQ(EventNames({lines.begin() + 1, lines.end()}), (std::vector<std::string>{"e5", "e6", "e7", "n0", "n1"}));
 }
 
 TEST_F(AnalyticsClientTest, OnlyWebEndpointsEnableUploads) {
@@ -178,11 +176,11 @@ TEST_F(AnalyticsClientTest, PlainHttpIsRefusedUnlessTheEndpointIsOnThisMachine) 
     const char* endpoint;
     bool enabled;
   };
-  for (const Row& row : {Row{"http://192.0.2.7/collect", false}, Row{"http://analytics.example/batch", false},
-                         Row{"http://127.0.0.1.example.com/batch", false}, Row{"http://[::2]:8080/", false},
-                         Row{"http://127.0.0.1:9/batch", true}, Row{"http://127.3.4.5/", true},
-                         Row{"http://[::1]:9/batch", true}, Row{"http://localhost:9/", true},
-                         Row{"https://192.0.2.7/collect", true}}) {
+  for (const Row& row :
+       {Row{"http://192.0.2.7/collect", false}, Row{"http://analytics.example/batch", false},
+        Row{"http://127.0.0.1.example.com/batch", false}, Row{"http://[::2]:8080/", false},
+        Row{"http://127.0.0.1:9/batch", true}, Row{"http://127.3.4.5/", true}, Row{"http://[::1]:9/batch", true},
+        Row{"http://localhost:9/", true}, Row{"https://192.0.2.7/collect", true}}) {
     test::TempFolder temp;
     DataFolder folder = *DataFolder::Open(temp.Path());
     PreferenceStore preferences(folder);
@@ -224,16 +222,18 @@ TEST_F(AnalyticsClientIntegration, UploadsBatchesWithTheKeyAndEveryEventField) {
   settings.batchSize = 3;
   AnalyticsClient client(_folder, _preferences, settings);
 
-  const auto before = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          std::chrono::system_clock::now().time_since_epoch()).count();
+  const auto before =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   // Not initialised yet: the events wait, so they leave in full batches.
   for (int i = 1; i <= 7; ++i) client.LogEvent("level_started", {{"level_id", i}});
   EXPECT_FALSE(client.Flush(5s));
   EXPECT_TRUE(server.Requests().empty());
-  client.Initialize(); // the configured (default) key
+  client.Initialize();  // the configured (default) key
   ASSERT_TRUE(client.Flush(20s));
-  const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         std::chrono::system_clock::now().time_since_epoch()).count();
+  const auto after =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
 
   std::vector<test::AnalyticsTestServer::Request> requests = server.Requests();
   ASSERT_EQ(requests.size(), 3u);
@@ -257,7 +257,7 @@ TEST_F(AnalyticsClientIntegration, UploadsBatchesWithTheKeyAndEveryEventField) {
   EXPECT_EQ(sizes, (std::vector<std::size_t>{3, 3, 1}));
   EXPECT_EQ(insertIds.size(), 7u);
   EXPECT_EQ(client.Stats().delivered, 7u);
-  EXPECT_EQ(QueueLines(QueueFile()).size(), 1u); // only the header is left
+  EXPECT_EQ(QueueLines(QueueFile()).size(), 1u);  // only the header is left
 }
 
 TEST_F(AnalyticsClientIntegration, InitializeWithAKeyUsesThatKey) {
@@ -273,11 +273,10 @@ TEST_F(AnalyticsClientIntegration, InitializeWithAKeyUsesThatKey) {
 TEST_F(AnalyticsClientIntegration, KeepsEventsWhileTheServerIsDownAndDeliversThemWhenItIsBack) {
   int port = 0;
   {
-    test::AnalyticsTestServer probe; // find a free port, then leave it closed
+    test::AnalyticsTestServer probe;  // find a free port, then leave it closed
     port = probe.Port();
   }
-  AnalyticsClient client(_folder, _preferences,
-                         Settings("http://127.0.0.1:" + std::to_string(port) + "/batch"));
+  AnalyticsClient client(_folder, _preferences, Settings("http://127.0.0.1:" + std::to_string(port) + "/batch"));
   client.Initialize();
   client.LogEvent("a");
   client.LogEvent("b");
@@ -291,7 +290,7 @@ TEST_F(AnalyticsClientIntegration, KeepsEventsWhileTheServerIsDownAndDeliversThe
   ASSERT_TRUE(client.Flush(20s));
   EXPECT_EQ(EventNames(server.AcceptedEvents()), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(QueueLines(QueueFile()).size(), 1u);
-  client.Shutdown(); // closes its kept-alive connection before the server stops
+  client.Shutdown();  // closes its kept-alive connection before the server stops
 }
 
 TEST_F(AnalyticsClientIntegration, RetriesWithAGrowingBackoff) {
@@ -311,7 +310,7 @@ TEST_F(AnalyticsClientIntegration, RetriesWithAGrowingBackoff) {
   const std::chrono::milliseconds minimum[] = {30ms, 60ms, 120ms, 120ms};
   for (std::size_t i = 1; i < requests.size(); ++i) {
     EXPECT_GE(requests[i].at - requests[i - 1].at, minimum[i - 1]) << "wait before attempt " << i;
-    EXPECT_EQ(requests[i].body["events"], requests[0].body["events"]); // the same batch again
+    EXPECT_EQ(requests[i].body["events"], requests[0].body["events"]);  // the same batch again
   }
   EXPECT_EQ(client.Stats().failedAttempts, 4u);
   EXPECT_EQ(server.AcceptedEvents().size(), 1u);
@@ -331,7 +330,7 @@ TEST_F(AnalyticsClientIntegration, EventsLeftOfflineAreSentByTheNextStart) {
     offline.LogEvent("session_start", {{"session_count", 1}});
     firstSession = offline.SessionId();
     ASSERT_TRUE(Eventually([&] { return offline.Stats().failedAttempts >= 1; }));
-  } // shut down with the event undelivered
+  }  // shut down with the event undelivered
 
   test::AnalyticsTestServer server(port);
   PreferenceStore preferences(_folder);
@@ -400,7 +399,7 @@ TEST_F(AnalyticsClientIntegration, ShutdownAbortsAnUploadInFlight) {
   client.LogEvent("level_failed", {{"level_id", 1}});
   ASSERT_TRUE(server.WaitForRequests(1));
   client.Shutdown();
-  EXPECT_FALSE(server.AnyHoldTimedOut()); // returned while the server still held it
+  EXPECT_FALSE(server.AnyHoldTimedOut());  // returned while the server still held it
   EXPECT_EQ(client.Stats().delivered, 0u);
   std::vector<json> lines = QueueLines(QueueFile());
   ASSERT_EQ(lines.size(), 2u);
@@ -433,8 +432,8 @@ TEST_F(AnalyticsClientIntegration, TheApiKeyNeverReachesTheLog) {
   const std::string key = "1234567890abcdef1234567890abcdef";
   std::ostringstream captured;
   auto previous = spdlog::default_logger();
-  auto capture = std::make_shared<spdlog::logger>(
-      "capture", std::make_shared<spdlog::sinks::ostream_sink_mt>(captured));
+  auto capture =
+      std::make_shared<spdlog::logger>("capture", std::make_shared<spdlog::sinks::ostream_sink_mt>(captured));
   capture->set_level(spdlog::level::trace);
   spdlog::set_default_logger(capture);
   spdlog::set_level(spdlog::level::trace);
@@ -458,5 +457,5 @@ TEST_F(AnalyticsClientIntegration, TheApiKeyNeverReachesTheLog) {
   EXPECT_EQ(log.find(key), std::string::npos) << log;
 }
 
-} // namespace
-} // namespace engine
+}  // namespace
+}  // namespace engine

@@ -13,9 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-json Event(const std::string& name) {
-  return json{{"event_type", name}, {"event_properties", json::object()}};
-}
+json Event(const std::string& name) { return json{{"event_type", name}, {"event_properties", json::object()}}; }
 
 std::vector<std::string> Names(const std::vector<json>& events) {
   std::vector<std::string> names;
@@ -31,7 +29,7 @@ std::vector<std::string> Lines(const fs::path& file) {
 }
 
 class AnalyticsQueueTest : public ::testing::Test {
-protected:
+ protected:
   test::TempFolder _temp;
   fs::path _file = _temp.Path() / "queue.jsonl";
 };
@@ -68,9 +66,11 @@ TEST_F(AnalyticsQueueTest, DeliveredEventsLeaveTheFile) {
 
 // A crash can leave a half-written last line; the rest of the queue must survive.
 TEST_F(AnalyticsQueueTest, UnreadableLinesAreDroppedAndCounted) {
-  std::ofstream(_file) << R"({"format":1,"dropped":4})" "\n"
+  std::ofstream(_file) << R"({"format":1,"dropped":4})"
+                          "\n"
                        << Event("a").dump() << "\n"
-                       << R"({"no_type": 1})" "\n"
+                       << R"({"no_type": 1})"
+                          "\n"
                        << Event("b").dump() << "\n"
                        << R"({"event_type": "c", "ev)";
   AnalyticsQueue queue(_file, 10);
@@ -88,5 +88,5 @@ TEST_F(AnalyticsQueueTest, ALowerLimitTrimsAnOlderQueue) {
   EXPECT_EQ(queue.Dropped(), 2);
 }
 
-} // namespace
-} // namespace engine
+}  // namespace
+}  // namespace engine

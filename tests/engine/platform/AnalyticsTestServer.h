@@ -16,7 +16,7 @@
 namespace engine::test {
 
 class AnalyticsTestServer {
-public:
+ public:
   using Clock = std::chrono::steady_clock;
 
   struct Request {
@@ -27,11 +27,9 @@ public:
 
   // Port 0: any free port. Listening (the kernel queues connections) once this returns.
   explicit AnalyticsTestServer(int port = 0) {
-    _server.Post("/batch", [this](const httplib::Request& request, httplib::Response& response) {
-      Handle(request, response);
-    });
-    _port = port == 0 ? _server.bind_to_any_port("127.0.0.1")
-                      : (_server.bind_to_port("127.0.0.1", port) ? port : -1);
+    _server.Post("/batch",
+                 [this](const httplib::Request& request, httplib::Response& response) { Handle(request, response); });
+    _port = port == 0 ? _server.bind_to_any_port("127.0.0.1") : (_server.bind_to_port("127.0.0.1", port) ? port : -1);
     if (_port > 0) {
       _thread = std::thread([this] { _server.listen_after_bind(); });
       // stop() is ignored until the accept loop runs, so wait for it here.
@@ -91,11 +89,11 @@ public:
     return _changed.wait_for(lock, limit, [&] { return _accepted.size() >= count; });
   }
 
-private:
+ private:
   void Handle(const httplib::Request& request, httplib::Response& response) {
     std::unique_lock lock(_mutex);
-    _requests.push_back({nlohmann::json::parse(request.body, nullptr, false),
-                         request.get_header_value("Content-Type"), Clock::now()});
+    _requests.push_back(
+        {nlohmann::json::parse(request.body, nullptr, false), request.get_header_value("Content-Type"), Clock::now()});
     const std::size_t mine = _requests.size() - 1;
     _changed.notify_all();
     if (_holding) {
@@ -127,4 +125,4 @@ private:
   std::chrono::milliseconds _holdLimit{0};
 };
 
-} // namespace engine::test
+}  // namespace engine::test

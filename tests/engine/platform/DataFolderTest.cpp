@@ -33,16 +33,15 @@ using testing_support::PrintTo;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DataFolderResolve,
-    ::testing::Values(
-        ResolveCase{"XdgSet", "", "/x/data", "/home/ann", "/x/data/stoplight-stampede"},
-        ResolveCase{"XdgTrailingSlash", "", "/x/data/", "/home/ann", "/x/data/stoplight-stampede"},
-        ResolveCase{"XdgUnset", "", nullptr, "/home/ann", "/home/ann/.local/share/stoplight-stampede"},
-        ResolveCase{"XdgEmpty", "", "", "/home/ann", "/home/ann/.local/share/stoplight-stampede"},
-        // Relative values are invalid under the XDG rules and must be ignored.
-        ResolveCase{"XdgRelative", "", "data", "/home/ann", "/home/ann/.local/share/stoplight-stampede"},
-        ResolveCase{"OverrideWins", "/tmp/mine", "/x/data", "/home/ann", "/tmp/mine"},
-        ResolveCase{"OverrideNormalised", "/tmp/a/../mine/", nullptr, nullptr, "/tmp/mine"},
-        ResolveCase{"NoHomeAtAll", "", nullptr, nullptr, ""}),
+    ::testing::Values(ResolveCase{"XdgSet", "", "/x/data", "/home/ann", "/x/data/stoplight-stampede"},
+                      ResolveCase{"XdgTrailingSlash", "", "/x/data/", "/home/ann", "/x/data/stoplight-stampede"},
+                      ResolveCase{"XdgUnset", "", nullptr, "/home/ann", "/home/ann/.local/share/stoplight-stampede"},
+                      ResolveCase{"XdgEmpty", "", "", "/home/ann", "/home/ann/.local/share/stoplight-stampede"},
+                      // Relative values are invalid under the XDG rules and must be ignored.
+                      ResolveCase{"XdgRelative", "", "data", "/home/ann", "/home/ann/.local/share/stoplight-stampede"},
+                      ResolveCase{"OverrideWins", "/tmp/mine", "/x/data", "/home/ann", "/tmp/mine"},
+                      ResolveCase{"OverrideNormalised", "/tmp/a/../mine/", nullptr, nullptr, "/tmp/mine"},
+                      ResolveCase{"NoHomeAtAll", "", nullptr, nullptr, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The process-environment overload reads XDG_DATA_HOME as the game will at start.
@@ -52,7 +51,10 @@ TEST(DataFolder, ReadsXdgDataHomeFromTheEnvironment) {
   ::setenv("XDG_DATA_HOME", "/srv/xdg", 1);
   fs::path withXdg = DataFolder::Resolve();
   fs::path withOverride = DataFolder::Resolve("/opt/elsewhere");
-  if (saved) ::setenv("XDG_DATA_HOME", savedValue.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
+  if (saved)
+    ::setenv("XDG_DATA_HOME", savedValue.c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
   EXPECT_EQ(withXdg, fs::path("/srv/xdg/stoplight-stampede"));
   EXPECT_EQ(withOverride, fs::path("/opt/elsewhere"));
 }
@@ -90,5 +92,5 @@ TEST(DataFolder, NamesThatLeaveTheFolderAreUnsafe) {
   EXPECT_FALSE(DataFolder::IsSafeRelativeName("sub/../../a.json"));
 }
 
-} // namespace
-} // namespace engine
+}  // namespace
+}  // namespace engine

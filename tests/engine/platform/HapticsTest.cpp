@@ -40,7 +40,7 @@ TEST(Haptics, SwitchedOffNothingIsPlayed) {
   haptics.HeavyImpact();
   ASSERT_EQ(haptics.Recorder()->Pulses().size(), 1u);
   EXPECT_EQ(haptics.Recorder()->Pulses()[0].kind, HapticKind::HeavyImpact);
-  EXPECT_EQ(haptics.Recorder()->Pulses()[0].frame, -1); // no frame source
+  EXPECT_EQ(haptics.Recorder()->Pulses()[0].frame, -1);  // no frame source
 }
 
 // A device backend gets the same pulses; only the recording backend answers Recorder().
@@ -65,5 +65,5 @@ TEST(Haptics, SharedInstanceRecordsOnDesktop) {
   EXPECT_STREQ(HapticKindName(HapticKind::HeavyImpact), "heavy_impact");
 }
 
-} // namespace
-} // namespace engine
+}  // namespace
+}  // namespace engine

@@ -21,9 +21,9 @@ std::string ReadText(const fs::path& file) {
 }
 
 class LogTest : public ::testing::Test {
-protected:
+ protected:
   void TearDown() override {
-    Log::Setup(spdlog::level::warn); // the test runner's quiet level
+    Log::Setup(spdlog::level::warn);  // the test runner's quiet level
   }
   test::TempFolder _temp;
 };
@@ -86,13 +86,13 @@ TEST_P(LogStateFolderTest, FollowsTheXdgRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Environments, LogStateFolderTest,
-    ::testing::Values(StateFolderCase{"XdgStateHome", "/var/state", "/home/ann", "/var/state/stoplight-stampede"},
-                      StateFolderCase{"HomeWhenUnset", nullptr, "/home/ann", "/home/ann/.local/state/stoplight-stampede"},
-                      StateFolderCase{"RelativeXdgIsIgnored", "state", "/home/ann",
-                                      "/home/ann/.local/state/stoplight-stampede"},
-                      StateFolderCase{"EmptyXdgIsIgnored", "", "/home/ann", "/home/ann/.local/state/stoplight-stampede"},
-                      StateFolderCase{"NothingKnown", nullptr, nullptr, ""}),
+    ::testing::Values(
+        StateFolderCase{"XdgStateHome", "/var/state", "/home/ann", "/var/state/stoplight-stampede"},
+        StateFolderCase{"HomeWhenUnset", nullptr, "/home/ann", "/home/ann/.local/state/stoplight-stampede"},
+        StateFolderCase{"RelativeXdgIsIgnored", "state", "/home/ann", "/home/ann/.local/state/stoplight-stampede"},
+        StateFolderCase{"EmptyXdgIsIgnored", "", "/home/ann", "/home/ann/.local/state/stoplight-stampede"},
+        StateFolderCase{"NothingKnown", nullptr, nullptr, ""}),
     [](const auto& info) { return info.param.name; });
 
-} // namespace
-} // namespace engine
+}  // namespace
+}  // namespace engine

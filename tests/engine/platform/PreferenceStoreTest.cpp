@@ -30,7 +30,7 @@ std::vector<std::string> FileNames(const fs::path& folder) {
 }
 
 class PreferenceStoreTest : public ::testing::Test {
-protected:
+ protected:
   test::TempFolder _temp;
   DataFolder _folder = *DataFolder::Open(_temp.Path());
 };
@@ -102,8 +102,7 @@ struct DamagedCase {
   const char* contents;
 };
 
-class PreferenceStoreDamaged : public PreferenceStoreTest,
-                               public ::testing::WithParamInterface<DamagedCase> {};
+class PreferenceStoreDamaged : public PreferenceStoreTest, public ::testing::WithParamInterface<DamagedCase> {};
 
 TEST_P(PreferenceStoreDamaged, IsTreatedAsEmptyAndKeptAside) {
   const std::string contents = GetParam().contents;
@@ -120,8 +119,7 @@ TEST_P(PreferenceStoreDamaged, IsTreatedAsEmptyAndKeptAside) {
 using testing_support::PrintTo;
 
 INSTANTIATE_TEST_SUITE_P(Cases, PreferenceStoreDamaged,
-                         ::testing::Values(DamagedCase{"Empty", ""},
-                                           DamagedCase{"Truncated", R"({"session_count": 3)"},
+                         ::testing::Values(DamagedCase{"Empty", ""}, DamagedCase{"Truncated", R"({"session_count": 3)"},
                                            DamagedCase{"NotAnObject", "[1, 2, 3]"},
                                            DamagedCase{"Garbage", "\x01\x02 not json"}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -135,8 +133,8 @@ TEST_F(PreferenceStoreTest, EarlierDamagedCopiesAreNotOverwritten) {
   EXPECT_EQ(ReadText(_temp.Path() / "preferences.json.damaged.1"), "second damage");
 }
 
-} // namespace
-} // namespace engine
+}  // namespace
+}  // namespace engine
 
 namespace engine {
 namespace {

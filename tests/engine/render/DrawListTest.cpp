@@ -2,10 +2,10 @@
 #include "engine/render/PrimitiveCache.h"
 #include "tests/support/CaseNames.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/epsilon.hpp>
-#include <glm/vector_relational.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/epsilon.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/vector_relational.hpp>
 
 #include <memory>
 
@@ -151,8 +151,9 @@ TEST(PrimitiveCache, EqualShapesShareAMeshWhileAnyoneHoldsIt) {
 }
 
 TEST(PrimitiveCache, EveryKindBuildsASolidOfItsSize) {
-  for (PrimitiveKind kind : {PrimitiveKind::Box, PrimitiveKind::RoundedBox, PrimitiveKind::Capsule,
-                             PrimitiveKind::Sphere, PrimitiveKind::Cylinder, PrimitiveKind::Plane, PrimitiveKind::Quad}) {
+  for (PrimitiveKind kind :
+       {PrimitiveKind::Box, PrimitiveKind::RoundedBox, PrimitiveKind::Capsule, PrimitiveKind::Sphere,
+        PrimitiveKind::Cylinder, PrimitiveKind::Plane, PrimitiveKind::Quad}) {
     PrimitiveShape shape;
     shape.kind = kind;
     const Mesh mesh = BuildPrimitive(shape);
@@ -202,14 +203,14 @@ TEST_P(FogFactor, IsLinearBetweenStartAndEnd) {
 void PrintTo(const FogCase& c, std::ostream* os) { *os << c.distance << " units at density " << c.amount; }
 
 INSTANTIATE_TEST_SUITE_P(Distances, FogFactor,
-                         testing::Values(FogCase{0, 1, 0}, FogCase{20, 1, 0}, FogCase{60, 1, 0.5f},
-                                         FogCase{100, 1, 1}, FogCase{500, 1, 1}, FogCase{60, 0.5f, 0.25f},
-                                         FogCase{-5, 1, 0}),
-    [](const ::testing::TestParamInfo<FogCase>& info) {
-      return testing_support::CaseName((info.param.distance < 0 ? "minus " : "") +
-                                       std::to_string(static_cast<int>(std::abs(info.param.distance))) + " units at " +
-                                       std::to_string(static_cast<int>(info.param.amount * 100)) + " percent");
-    });
+                         testing::Values(FogCase{0, 1, 0}, FogCase{20, 1, 0}, FogCase{60, 1, 0.5f}, FogCase{100, 1, 1},
+                                         FogCase{500, 1, 1}, FogCase{60, 0.5f, 0.25f}, FogCase{-5, 1, 0}),
+                         [](const ::testing::TestParamInfo<FogCase>& info) {
+                           return testing_support::CaseName(
+                               (info.param.distance < 0 ? "minus " : "") +
+                               std::to_string(static_cast<int>(std::abs(info.param.distance))) + " units at " +
+                               std::to_string(static_cast<int>(info.param.amount * 100)) + " percent");
+                         });
 
 TEST(FogFactor, AnEmptyRangeIsAWallNotADivisionByZero) {
   FogSettings fog;

@@ -2,9 +2,9 @@
 #include "engine/render/Texture.h"
 #include "engine/render/Trail.h"
 
+#include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
-#include <gtest/gtest.h>
 
 #include <cmath>
 

@@ -46,17 +46,19 @@ TEST_F(FontMeasure, LinesStackAndTheWidestLineCounts) {
 TEST_F(FontMeasure, MissingCharactersAndBrokenUtf8MeasureAsQuestionMarks) {
   ASSERT_TRUE(font);
   const float question = font->Measure("?", 30).x;
-  EXPECT_FLOAT_EQ(font->Measure("\xE4\xB8\xAD", 30).x, question);  // a CJK character the atlas lacks
-  EXPECT_FLOAT_EQ(font->Measure("\xC3", 30).x, question);          // truncated sequence
+  EXPECT_FLOAT_EQ(font->Measure("\xE4\xB8\xAD", 30).x, question);     // a CJK character the atlas lacks
+  EXPECT_FLOAT_EQ(font->Measure("\xC3", 30).x, question);             // truncated sequence
   EXPECT_FLOAT_EQ(font->Measure("\xC0\x80", 30).x, 2.0f * question);  // overlong: two bad bytes
-  EXPECT_GT(font->Measure("\xC3\xA9", 30).x, 0.0f);                  // é is in the atlas
+  EXPECT_GT(font->Measure("\xC3\xA9", 30).x, 0.0f);                   // é is in the atlas
   EXPECT_NE(font->Measure("\xC3\xA9", 30).x, question);
 }
 
 TEST(Utf8, DecodesAndReplacesMalformedBytes) {
   EXPECT_EQ(DecodeUtf8("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"), (std::u32string{U'a', 0xE9, 0x20AC, 0x1F600}));
   EXPECT_EQ(DecodeUtf8("\xED\xA0\x80"), (std::u32string{0xFFFD, 0xFFFD, 0xFFFD})) << "surrogates are not characters";
-  EXPECT_EQ(DecodeUtf8("\xFF" "a"), (std::u32string{0xFFFD, U'a'}));
+  EXPECT_EQ(DecodeUtf8("\xFF"
+                       "a"),
+            (std::u32string{0xFFFD, U'a'}));
 }
 
 TEST(Font, LoadingAMissingOrBrokenFileGivesNone) {
@@ -77,8 +79,10 @@ TEST_F(FontMeasure, AtlasHoldsEveryPrintableAsciiGlyph) {
     ASSERT_LE(glyph.uvMax.y, 1.0f);
     // The distance field is inside the glyph (above the edge value) somewhere in its box.
     int inside = 0;
-    for (int y = static_cast<int>(glyph.uvMin.y * atlas.Height()); y < static_cast<int>(glyph.uvMax.y * atlas.Height()); ++y)
-      for (int x = static_cast<int>(glyph.uvMin.x * atlas.Width()); x < static_cast<int>(glyph.uvMax.x * atlas.Width()); ++x)
+    for (int y = static_cast<int>(glyph.uvMin.y * atlas.Height()); y < static_cast<int>(glyph.uvMax.y * atlas.Height());
+         ++y)
+      for (int x = static_cast<int>(glyph.uvMin.x * atlas.Width()); x < static_cast<int>(glyph.uvMax.x * atlas.Width());
+           ++x)
         inside += atlas.At(x, y).a > 128 ? 1 : 0;
     EXPECT_GT(inside, 0) << static_cast<char>(c);
   }

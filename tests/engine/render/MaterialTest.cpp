@@ -75,18 +75,17 @@ TEST_P(MaterialErrors, NameTheFileAndTheField) {
 
 using testing_support::PrintTo;
 
-INSTANTIATE_TEST_SUITE_P(
-    Json, MaterialErrors,
-    testing::Values(BadField{"UnknownShader", R"({"shader": "toon"})", "shader"},
-                    BadField{"ShaderNotText", R"({"shader": [3]})", "shader"},
-                    BadField{"ShaderIndexOutOfRange", R"({"shader": 7})", "shader"},
-                    BadField{"TwoComponents", R"({"_Color": [1, 0]})", "_Color"},
-                    BadField{"FiveComponents", R"({"_Color": [1, 0, 0, 1, 1]})", "_Color"},
-                    BadField{"TextComponent", R"({"_Color": [1, "red", 0]})", "_Color"},
-                    BadField{"StringValue", R"({"_FogColor": "blue"})", "_FogColor"},
-                    BadField{"UnknownProperty", R"({"_Colour": [1, 1, 1]})", "_Colour"},
-                    BadField{"NotANumber", R"({"_Emission": "bright"})", "_Emission"}),
-    [](const testing::TestParamInfo<BadField>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Json, MaterialErrors,
+                         testing::Values(BadField{"UnknownShader", R"({"shader": "toon"})", "shader"},
+                                         BadField{"ShaderNotText", R"({"shader": [3]})", "shader"},
+                                         BadField{"ShaderIndexOutOfRange", R"({"shader": 7})", "shader"},
+                                         BadField{"TwoComponents", R"({"_Color": [1, 0]})", "_Color"},
+                                         BadField{"FiveComponents", R"({"_Color": [1, 0, 0, 1, 1]})", "_Color"},
+                                         BadField{"TextComponent", R"({"_Color": [1, "red", 0]})", "_Color"},
+                                         BadField{"StringValue", R"({"_FogColor": "blue"})", "_FogColor"},
+                                         BadField{"UnknownProperty", R"({"_Colour": [1, 1, 1]})", "_Colour"},
+                                         BadField{"NotANumber", R"({"_Emission": "bright"})", "_Emission"}),
+                         [](const testing::TestParamInfo<BadField>& info) { return info.param.name; });
 
 TEST(Material, SharedInstanceChangesForEveryHolder) {
   auto shared = std::make_shared<Material>(ShaderKind::Lit, glm::vec4(0.1f, 0.6f, 0.6f, 1.0f));

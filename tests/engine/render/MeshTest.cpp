@@ -1,7 +1,7 @@
 #include "engine/render/Mesh.h"
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include <cmath>
 #include <functional>
@@ -53,7 +53,8 @@ TEST_P(Primitives, WindCounterClockwiseAroundTheirNormals) {
   const auto& v = mesh.Vertices();
   const auto& idx = mesh.Indices();
   for (std::size_t t = 0; t < idx.size(); t += 3) {
-    const glm::vec3 face = glm::cross(v[idx[t + 1]].position - v[idx[t]].position, v[idx[t + 2]].position - v[idx[t]].position);
+    const glm::vec3 face =
+        glm::cross(v[idx[t + 1]].position - v[idx[t]].position, v[idx[t + 2]].position - v[idx[t]].position);
     ASSERT_GT(glm::length(face), 0.0f) << "degenerate triangle " << t / 3;
     const glm::vec3 normals = v[idx[t]].normal + v[idx[t + 1]].normal + v[idx[t + 2]].normal;
     ASSERT_GT(glm::dot(face, normals), 0.0f) << "triangle " << t / 3 << " faces inward";
@@ -65,9 +66,7 @@ TEST_P(Primitives, SolidsHaveNoHoles) {
   const Mesh mesh = GetParam().make();
   // Count directed edges by position (seams duplicate vertices): each must meet its reverse.
   using Key = std::tuple<long, long, long>;
-  auto key = [](glm::vec3 p) {
-    return Key{std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)};
-  };
+  auto key = [](glm::vec3 p) { return Key{std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)}; };
   std::map<std::pair<Key, Key>, int> edges;
   const auto& v = mesh.Vertices();
   const auto& idx = mesh.Indices();
@@ -87,43 +86,128 @@ TEST_P(Primitives, SolidsHaveNoHoles) {
     }
     ASSERT_EQ(reverse->second, count);
   }
-  if (GetParam().closed) EXPECT_EQ(rim, 0) << "edges with a single triangle";
-  else EXPECT_GT(rim, 0) << "an open surface has a rim";
+  if (GetParam().closed)
+    EXPECT_EQ(rim, 0) << "edges with a single triangle";
+  else
+    EXPECT_GT(rim, 0) << "an open surface has a rim";
 }
 
 using testing_support::PrintTo;
 
 INSTANTIATE_TEST_SUITE_P(
     Mesh, Primitives,
-    testing::Values(
-        PrimitiveCase{"Box", [] { return Mesh::Box({2, 4, 6}); }, 24, 12, {-1, -2, -3}, {1, 2, 3}, true},
-        // Two segments: 3 samples at each end of an axis, so 6x6 vertices and 5x5 quads a face.
-        PrimitiveCase{"RoundedBox", [] { return Mesh::RoundedBox({1, 2, 1}, 0.2f, 2); }, 6 * 36, 6 * 25 * 2,
-                      {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, true},
-        // A radius past half the smallest side is clamped; the two middle samples then merge.
-        PrimitiveCase{"RoundedBoxFullRadius", [] { return Mesh::RoundedBox({1, 1, 1}, 5.0f, 2); }, 6 * 25, 6 * 16 * 2,
-                      {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
-        // One segment: shrunk faces, one bevel quad per edge, one triangle per corner.
-        PrimitiveCase{"RoundedBoxChamfer", [] { return Mesh::RoundedBox({0.6f, 0.6f, 0.5f}, 0.1f, 1); }, 24,
-                      6 * 2 + 12 * 2 + 8, {-0.3f, -0.3f, -0.25f}, {0.3f, 0.3f, 0.25f}, true},
-        // The radius clamps to the 0.2 half height: the four sides shrink to nothing.
-        PrimitiveCase{"RoundedBoxChamferFullRadius", [] { return Mesh::RoundedBox({1, 0.4f, 1}, 9.0f, 1); }, 24,
-                      2 * 2 + 8 * 2 + 8, {-0.5f, -0.2f, -0.5f}, {0.5f, 0.2f, 0.5f}, true},
-        PrimitiveCase{"RoundedBoxNoRadiusIsABox", [] { return Mesh::RoundedBox({1, 1, 1}, 0.0f); }, 24, 12,
-                      {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
-        // 2 x (4 + 1) rows of 17 vertices; poles lose one triangle per quad.
-        PrimitiveCase{"Capsule", [] { return Mesh::Capsule(0.5f, 2.0f, 16, 4); }, 10 * 17, 9 * 16 * 2 - 2 * 16,
-                      {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, true},
-        PrimitiveCase{"CapsuleShorterThanItsCapsIsASphere", [] { return Mesh::Capsule(0.5f, 0.2f, 8, 2); }, 5 * 9,
-                      4 * 8 * 2 - 2 * 8, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
-        PrimitiveCase{"Sphere", [] { return Mesh::Sphere(1.0f, 12, 8); }, 9 * 13, 8 * 12 * 2 - 2 * 12, {-1, -1, -1},
-                      {1, 1, 1}, true},
-        PrimitiveCase{"Cylinder", [] { return Mesh::Cylinder(0.5f, 3.0f, 12); }, 2 * 13 + 2 * 14, 12 * 2 + 2 * 12,
-                      {-0.5f, -1.5f, -0.5f}, {0.5f, 1.5f, 0.5f}, true},
-        PrimitiveCase{"CylinderTooFewSegments", [] { return Mesh::Cylinder(1.0f, 1.0f, 1); }, 2 * 4 + 2 * 5,
-                      3 * 2 + 2 * 3, {-0.866f, -0.5f, -0.5f}, {0.866f, 0.5f, 1}, true},
-        PrimitiveCase{"Plane", [] { return Mesh::Plane({10, 20}, 4); }, 25, 32, {-5, 0, -10}, {5, 0, 10}, false},
-        PrimitiveCase{"Quad", [] { return Mesh::Quad({2, 1}); }, 4, 2, {-1, -0.5f, 0}, {1, 0.5f, 0}, false}),
+    testing::Values(PrimitiveCase{"Box",
+                                  [] {
+                                    return Mesh::Box({2, 4, 6});
+                                  },
+                                  24,
+                                  12,
+                                  {-1, -2, -3},
+                                  {1, 2, 3},
+                                  true},
+                    // Two segments: 3 samples at each end of an axis, so 6x6 vertices and 5x5 quads a face.
+                    PrimitiveCase{"RoundedBox",
+                                  [] {
+                                    return Mesh::RoundedBox({1, 2, 1}, 0.2f, 2);
+                                  },
+                                  6 * 36,
+                                  6 * 25 * 2,
+                                  {-0.5f, -1, -0.5f},
+                                  {0.5f, 1, 0.5f},
+                                  true},
+                    // A radius past half the smallest side is clamped; the two middle samples then merge.
+                    PrimitiveCase{"RoundedBoxFullRadius",
+                                  [] {
+                                    return Mesh::RoundedBox({1, 1, 1}, 5.0f, 2);
+                                  },
+                                  6 * 25,
+                                  6 * 16 * 2,
+                                  {-0.5f, -0.5f, -0.5f},
+                                  {0.5f, 0.5f, 0.5f},
+                                  true},
+                    // One segment: shrunk faces, one bevel quad per edge, one triangle per corner.
+                    PrimitiveCase{"RoundedBoxChamfer",
+                                  [] {
+                                    return Mesh::RoundedBox({0.6f, 0.6f, 0.5f}, 0.1f, 1);
+                                  },
+                                  24,
+                                  6 * 2 + 12 * 2 + 8,
+                                  {-0.3f, -0.3f, -0.25f},
+                                  {0.3f, 0.3f, 0.25f},
+                                  true},
+                    // The radius clamps to the 0.2 half height: the four sides shrink to nothing.
+                    PrimitiveCase{"RoundedBoxChamferFullRadius",
+                                  [] {
+                                    return Mesh::RoundedBox({1, 0.4f, 1}, 9.0f, 1);
+                                  },
+                                  24,
+                                  2 * 2 + 8 * 2 + 8,
+                                  {-0.5f, -0.2f, -0.5f},
+                                  {0.5f, 0.2f, 0.5f},
+                                  true},
+                    PrimitiveCase{"RoundedBoxNoRadiusIsABox",
+                                  [] {
+                                    return Mesh::RoundedBox({1, 1, 1}, 0.0f);
+                                  },
+                                  24,
+                                  12,
+                                  {-0.5f, -0.5f, -0.5f},
+                                  {0.5f, 0.5f, 0.5f},
+                                  true},
+                    // 2 x (4 + 1) rows of 17 vertices; poles lose one triangle per quad.
+                    PrimitiveCase{"Capsule",
+                                  [] { return Mesh::Capsule(0.5f, 2.0f, 16, 4); },
+                                  10 * 17,
+                                  9 * 16 * 2 - 2 * 16,
+                                  {-0.5f, -1, -0.5f},
+                                  {0.5f, 1, 0.5f},
+                                  true},
+                    PrimitiveCase{"CapsuleShorterThanItsCapsIsASphere",
+                                  [] { return Mesh::Capsule(0.5f, 0.2f, 8, 2); },
+                                  5 * 9,
+                                  4 * 8 * 2 - 2 * 8,
+                                  {-0.5f, -0.5f, -0.5f},
+                                  {0.5f, 0.5f, 0.5f},
+                                  true},
+                    PrimitiveCase{"Sphere",
+                                  [] { return Mesh::Sphere(1.0f, 12, 8); },
+                                  9 * 13,
+                                  8 * 12 * 2 - 2 * 12,
+                                  {-1, -1, -1},
+                                  {1, 1, 1},
+                                  true},
+                    PrimitiveCase{"Cylinder",
+                                  [] { return Mesh::Cylinder(0.5f, 3.0f, 12); },
+                                  2 * 13 + 2 * 14,
+                                  12 * 2 + 2 * 12,
+                                  {-0.5f, -1.5f, -0.5f},
+                                  {0.5f, 1.5f, 0.5f},
+                                  true},
+                    PrimitiveCase{"CylinderTooFewSegments",
+                                  [] { return Mesh::Cylinder(1.0f, 1.0f, 1); },
+                                  2 * 4 + 2 * 5,
+                                  3 * 2 + 2 * 3,
+                                  {-0.866f, -0.5f, -0.5f},
+                                  {0.866f, 0.5f, 1},
+                                  true},
+                    PrimitiveCase{"Plane",
+                                  [] {
+                                    return Mesh::Plane({10, 20}, 4);
+                                  },
+                                  25,
+                                  32,
+                                  {-5, 0, -10},
+                                  {5, 0, 10},
+                                  false},
+                    PrimitiveCase{"Quad",
+                                  [] {
+                                    return Mesh::Quad({2, 1});
+                                  },
+                                  4,
+                                  2,
+                                  {-1, -0.5f, 0},
+                                  {1, 0.5f, 0},
+                                  false}),
     [](const testing::TestParamInfo<PrimitiveCase>& info) { return info.param.name; });
 
 TEST(MeshShape, RoundedBoxKeepsItsCornersOnTheRadius) {

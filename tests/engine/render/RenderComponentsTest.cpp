@@ -2,15 +2,15 @@
 // compute, as a headless run sees them.
 #include "engine/render/RenderComponents.h"
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include <string>
 
 #include "engine/core/ContentError.h"
 #include "engine/core/Time.h"
-#include "tests/support/EngineFixture.h"
 #include "tests/support/CaseNames.h"
+#include "tests/support/EngineFixture.h"
 
 namespace engine {
 namespace {
@@ -70,19 +70,18 @@ using testing_support::PrintTo;
 
 INSTANTIATE_TEST_SUITE_P(
     Content, RenderComponentErrors,
-    testing::Values(
-        BadComponent{"UnknownMesh", R"({"type": "MeshRenderer", "mesh": "teapot"})", "mesh"},
-        BadComponent{"MeshIndex", R"({"type": "MeshRenderer", "mesh": 40})", "mesh"},
-        BadComponent{"MissingMaterial", R"({"type": "MeshRenderer", "material": {"asset": "Materials/None"}})",
-                     "material"},
-        BadComponent{"UnknownField", R"({"type": "MeshRenderer", "colour": [1, 1, 1]})", "colour"},
-        BadComponent{"CameraFov", R"({"type": "Camera", "fieldOfView": 0})", "fieldOfView"},
-        BadComponent{"CameraClip", R"({"type": "Camera", "near": 5, "far": 2})", "far"},
-        BadComponent{"FogRange", R"({"type": "Fog", "start": 50, "end": 10})", "end"},
-        BadComponent{"SpriteShape", R"({"type": "SpriteRenderer", "sprite": "star"})", "sprite"},
-        BadComponent{"SpriteFacing", R"({"type": "SpriteRenderer", "facing": "sky"})", "facing"},
-        BadComponent{"ParticleLifetime", R"({"type": "ParticleSystem", "lifetime": 0})", "lifetime"},
-        BadComponent{"TrailTime", R"({"type": "TrailRenderer", "time": -1})", "time"}),
+    testing::Values(BadComponent{"UnknownMesh", R"({"type": "MeshRenderer", "mesh": "teapot"})", "mesh"},
+                    BadComponent{"MeshIndex", R"({"type": "MeshRenderer", "mesh": 40})", "mesh"},
+                    BadComponent{"MissingMaterial",
+                                 R"({"type": "MeshRenderer", "material": {"asset": "Materials/None"}})", "material"},
+                    BadComponent{"UnknownField", R"({"type": "MeshRenderer", "colour": [1, 1, 1]})", "colour"},
+                    BadComponent{"CameraFov", R"({"type": "Camera", "fieldOfView": 0})", "fieldOfView"},
+                    BadComponent{"CameraClip", R"({"type": "Camera", "near": 5, "far": 2})", "far"},
+                    BadComponent{"FogRange", R"({"type": "Fog", "start": 50, "end": 10})", "end"},
+                    BadComponent{"SpriteShape", R"({"type": "SpriteRenderer", "sprite": "star"})", "sprite"},
+                    BadComponent{"SpriteFacing", R"({"type": "SpriteRenderer", "facing": "sky"})", "facing"},
+                    BadComponent{"ParticleLifetime", R"({"type": "ParticleSystem", "lifetime": 0})", "lifetime"},
+                    BadComponent{"TrailTime", R"({"type": "TrailRenderer", "time": -1})", "time"}),
     [](const testing::TestParamInfo<BadComponent>& info) { return info.param.name; });
 
 TEST_F(RenderComponents, CameraProjectsAndCastsRaysConsistently) {

@@ -3,8 +3,8 @@
 #include "engine/render/RenderSystem.h"
 
 #include <epoxy/gl.h>
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include <cstdlib>
 #include <set>
@@ -168,7 +168,8 @@ TEST_F(RenderSystemRender, AWorldDrawnAtFewerPixelsFillsTheWindowUnderAFullSizeO
   ASSERT_EQ(half.Height(), Size.y);
   EXPECT_EQ(half.At(5, 5), glm::u8vec4(255, 0, 255, 255)) << "the overlay on top, at its full size";
   // The same picture, coarser: the crowd where it was, the sky the fog's colour to the edges.
-  for (const glm::ivec2 p : {PixelOf("Left"), PixelOf("Right"), glm::ivec2(Size.x - 3, 3), glm::ivec2(Size.x - 2, Size.y - 2)})
+  for (const glm::ivec2 p :
+       {PixelOf("Left"), PixelOf("Right"), glm::ivec2(Size.x - 3, 3), glm::ivec2(Size.x - 2, Size.y - 2)})
     EXPECT_LT(glm::distance(glm::vec3(full.At(p.x, p.y)), glm::vec3(half.At(p.x, p.y))) / 255.0f, 0.08f)
         << p.x << "," << p.y;
   system->GetRenderer().SetResolutionScale(1.0f);

@@ -29,16 +29,15 @@ TEST_P(FitWindowSizeTest, KeepsTheProportionsWithinNinetyPercentOfTheUsableArea)
   EXPECT_NEAR(static_cast<double>(size.x) / size.y, 9.0 / 16.0, 0.01);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Displays, FitWindowSizeTest,
-    ::testing::Values(
-        // A 1366x768 laptop with a 32-pixel panel: 90 % of 736 is 662.
-        FitCase{"Laptop1366x768", {0, 32, 1366, 736}, {372, 662}},
-        FitCase{"FullHd", {0, 0, 1920, 1040}, {526, 936}},
-        FitCase{"LargeScreenKeepsThePreferredSize", {0, 0, 2560, 1400}, {540, 960}},
-        FitCase{"NarrowPortraitScreenIsLimitedByItsWidth", {0, 0, 400, 2000}, {360, 640}},
-        FitCase{"UnknownAreaKeepsThePreferredSize", {0, 0, 0, 0}, {540, 960}}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Displays, FitWindowSizeTest,
+                         ::testing::Values(
+                             // A 1366x768 laptop with a 32-pixel panel: 90 % of 736 is 662.
+                             FitCase{"Laptop1366x768", {0, 32, 1366, 736}, {372, 662}},
+                             FitCase{"FullHd", {0, 0, 1920, 1040}, {526, 936}},
+                             FitCase{"LargeScreenKeepsThePreferredSize", {0, 0, 2560, 1400}, {540, 960}},
+                             FitCase{"NarrowPortraitScreenIsLimitedByItsWidth", {0, 0, 400, 2000}, {360, 640}},
+                             FitCase{"UnknownAreaKeepsThePreferredSize", {0, 0, 0, 0}, {540, 960}}),
+                         [](const auto& info) { return info.param.name; });
 
 const std::vector<ScreenRect> TwoScreens = {{0, 0, 1920, 1040}, {1920, 0, 1280, 1024}};
 
@@ -71,22 +70,21 @@ class PlaceWindowOffScreen : public ::testing::TestWithParam<OffCase> {};
 
 TEST_P(PlaceWindowOffScreen, FallsBackToTheCentreOfItsDisplay) {
   const OffCase& c = GetParam();
-  const WindowPlacement p = PlaceWindow(WindowPlacement{c.position, {500, 880}, false, c.display}, TwoScreens,
-                                        Preferred);
+  const WindowPlacement p =
+      PlaceWindow(WindowPlacement{c.position, {500, 880}, false, c.display}, TwoScreens, Preferred);
   EXPECT_FALSE(p.position) << "centred";
   EXPECT_EQ(p.display, c.expectedDisplay);
   EXPECT_EQ(p.size, glm::ivec2(500, 880));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, PlaceWindowOffScreen,
-    ::testing::Values(
-        OffCase{"PastTheLastScreen", {3300, 40}, 1, 1}, OffCase{"FarLeft", {-4000, 100}, 0, 0},
-        OffCase{"BelowEveryScreen", {300, 1500}, 0, 0},
-        // Only the bottom of the window shows: its title bar is above the screen.
-        OffCase{"TitleBarAboveTheTop", {300, -600}, 0, 0},
-        OffCase{"AlmostEntirelyPastTheRightEdge", {3190, 40}, 1, 1}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Places, PlaceWindowOffScreen,
+                         ::testing::Values(OffCase{"PastTheLastScreen", {3300, 40}, 1, 1},
+                                           OffCase{"FarLeft", {-4000, 100}, 0, 0},
+                                           OffCase{"BelowEveryScreen", {300, 1500}, 0, 0},
+                                           // Only the bottom of the window shows: its title bar is above the screen.
+                                           OffCase{"TitleBarAboveTheTop", {300, -600}, 0, 0},
+                                           OffCase{"AlmostEntirelyPastTheRightEdge", {3190, 40}, 1, 1}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(PlaceWindow, ADisplayThatIsGoneOrASizeThatNoLongerFitsIsReplaced) {
   const std::vector<ScreenRect> laptop = {{0, 32, 1366, 736}};

@@ -14,8 +14,8 @@ namespace {
 struct PlacementCase {
   const char* name;
   glm::ivec2 window;
-  const char* rect;      // the RectTransform's fields
-  glm::vec4 expected;    // screen bounds: min x, min y, max x, max y
+  const char* rect;    // the RectTransform's fields
+  glm::vec4 expected;  // screen bounds: min x, min y, max x, max y
 };
 
 class Placement : public UiTest, public ::testing::WithParamInterface<PlacementCase> {};
@@ -37,29 +37,37 @@ INSTANTIATE_TEST_SUITE_P(
     Rects, Placement,
     ::testing::Values(
         // At the reference size one canvas unit is one pixel.
-        PlacementCase{"top-left corner", {1080, 1920},
+        PlacementCase{"top-left corner",
+                      {1080, 1920},
                       R"("anchor": [0, 0], "pivot": [0, 0], "anchoredPosition": [100, 50], "size": [200, 100])",
                       {100, 50, 300, 150}},
         PlacementCase{"pivot in the middle", {1080, 1920}, R"("size": [100, 100])", {490, 910, 590, 1010}},
-        PlacementCase{"pivot on the far corner", {1080, 1920}, R"("pivot": [1, 1], "size": [100, 100])",
-                      {440, 860, 540, 960}},
-        PlacementCase{"bottom-right, moved inward", {1080, 1920},
+        PlacementCase{
+            "pivot on the far corner", {1080, 1920}, R"("pivot": [1, 1], "size": [100, 100])", {440, 860, 540, 960}},
+        PlacementCase{"bottom-right, moved inward",
+                      {1080, 1920},
                       R"("anchor": [1, 1], "pivot": [1, 1], "anchoredPosition": [-20, -20], "size": [100, 100])",
                       {960, 1800, 1060, 1900}},
-        PlacementCase{"stretched with a margin", {1080, 1920}, R"("stretch": true, "size": [-40, -40])",
-                      {20, 20, 1060, 1900}},
-        PlacementCase{"an anchored band across the top", {1080, 1920},
+        PlacementCase{
+            "stretched with a margin", {1080, 1920}, R"("stretch": true, "size": [-40, -40])", {20, 20, 1060, 1900}},
+        PlacementCase{"an anchored band across the top",
+                      {1080, 1920},
                       R"("anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0], "size": [0, 200])",
                       {0, 0, 1080, 200}},
         // Half the reference size: everything at half scale.
-        PlacementCase{"half-size window", {540, 960},
+        PlacementCase{"half-size window",
+                      {540, 960},
                       R"("anchor": [0, 0], "pivot": [0, 0], "anchoredPosition": [100, 50], "size": [200, 100])",
                       {50, 25, 150, 75}},
         // Landscape: the reference height fits (0.5625 px per unit) and the canvas widens
         // to 3413 units, so the right edge is still the window's right edge.
-        PlacementCase{"landscape, right edge", {1920, 1080},
-                      R"("anchor": [1, 0.5], "pivot": [1, 0.5], "size": [200, 1920])", {1807.5, 0, 1920, 1080}},
-        PlacementCase{"landscape, reference-sized panel in the middle", {1920, 1080}, R"("size": [1080, 1920])",
+        PlacementCase{"landscape, right edge",
+                      {1920, 1080},
+                      R"("anchor": [1, 0.5], "pivot": [1, 0.5], "size": [200, 1920])",
+                      {1807.5, 0, 1920, 1080}},
+        PlacementCase{"landscape, reference-sized panel in the middle",
+                      {1920, 1080},
+                      R"("size": [1080, 1920])",
                       {960 - 303.75, 0, 960 + 303.75, 1080}}),
     [](const auto& info) {
       std::string n = info.param.name;
@@ -192,16 +200,16 @@ TEST_P(AuthoringErrors, NameTheField) {
 
 void PrintTo(const AuthoringError& c, std::ostream* os) { *os << c.field; }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, AuthoringErrors,
-    ::testing::Values(AuthoringError{R"({"type": "Image", "shape": "Star"})", "shape"},
-                      AuthoringError{R"({"type": "Image", "texture": "Moon"})", "texture"},
-                      AuthoringError{R"({"type": "Image", "fillAmount": 1.5})", "fillAmount"},
-                      AuthoringError{R"({"type": "Text", "align": "Justified"})", "align"},
-                      AuthoringError{R"({"type": "RectTransform", "anchor": [0.5]})", "anchor"},
-                      AuthoringError{R"({"type": "Button", "interactible": true})", "interactible"}),
-    [](const ::testing::TestParamInfo<AuthoringError>& info) {
-      return testing_support::CaseName(std::to_string(info.index) + " " + info.param.field);
-    });
+INSTANTIATE_TEST_SUITE_P(Fields, AuthoringErrors,
+                         ::testing::Values(AuthoringError{R"({"type": "Image", "shape": "Star"})", "shape"},
+                                           AuthoringError{R"({"type": "Image", "texture": "Moon"})", "texture"},
+                                           AuthoringError{R"({"type": "Image", "fillAmount": 1.5})", "fillAmount"},
+                                           AuthoringError{R"({"type": "Text", "align": "Justified"})", "align"},
+                                           AuthoringError{R"({"type": "RectTransform", "anchor": [0.5]})", "anchor"},
+                                           AuthoringError{R"({"type": "Button", "interactible": true})",
+                                                          "interactible"}),
+                         [](const ::testing::TestParamInfo<AuthoringError>& info) {
+                           return testing_support::CaseName(std::to_string(info.index) + " " + info.param.field);
+                         });
 
 }  // namespace

@@ -44,7 +44,8 @@ class UiTest : public testing_support::EngineTest {
            std::to_string(x) + ", " + std::to_string(y) + R"(], "size": [)" + std::to_string(w) + ", " +
            std::to_string(h) + R"(]},
       {"type": "Image", "shape": "RoundedRect"},
-      {"type": "Button")" + buttonFields + R"(}], "children": [)" + children + "]}";
+      {"type": "Button")" +
+           buttonFields + R"(}], "children": [)" + children + "]}";
   }
   template <class T>
   T* Find(const std::string& name) {

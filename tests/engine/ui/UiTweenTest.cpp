@@ -12,7 +12,8 @@ namespace {
 class UiTweens : public UiTest {
  protected:
   void SetUp() override {
-    Screen(R"({"name": "E", "components": [{"type": "RectTransform", "anchor": [0, 0], "pivot": [0, 0], "size": [200, 100]},
+    Screen(
+        R"({"name": "E", "components": [{"type": "RectTransform", "anchor": [0, 0], "pivot": [0, 0], "size": [200, 100]},
                                            {"type": "Image", "color": [1, 0.5, 0, 1]}]})");
     rect = Find<RectTransform>("E");
     image = Find<Image>("E");

@@ -33,18 +33,23 @@ struct FakeWindow {
                     events.insert(events.end(), arriving.begin(), arriving.end());
                     arriving.clear();
                   },
-              .deliver = [this](const SDL_Event& e) { delivered.push_back({ticks, e.common.timestamp}); },
+              .deliver =
+                  [this](const SDL_Event& e) {
+                    delivered.push_back({ticks, e.common.timestamp});
+                  },
               .tick =
                   [this] {
                     ++ticks;
-                    return ticks == endAtTick ? FrameLoop::Next::End
-                                              : ticks == drawAtTick ? FrameLoop::Next::Draw : FrameLoop::Next::Tick;
+                    return ticks == endAtTick    ? FrameLoop::Next::End
+                           : ticks == drawAtTick ? FrameLoop::Next::Draw
+                                                 : FrameLoop::Next::Tick;
                   },
-              .draw = [this] {
-                ++draws;
-                ticksPerDraw.push_back(loop.TicksLastFrame());
-                return true;
-              },
+              .draw =
+                  [this] {
+                    ++draws;
+                    ticksPerDraw.push_back(loop.TicksLastFrame());
+                    return true;
+                  },
               .wait = [this, frameSeconds] { now += frameSeconds; }}) {}
 
   // An event SDL stamped `ms` milliseconds into the clock, polled at the next frame.
@@ -206,7 +211,7 @@ class FrameLoopIntegration : public ::testing::Test {
     auto afterTick = [&] {
       bot.EndFrame(static_cast<float>(FrameLoop::TickSeconds));
       return outcome.resultTick >= 0 || engine.Clock().frameCount >= TickLimit ? FrameLoop::Next::End
-                                                                                : FrameLoop::Next::Tick;
+                                                                               : FrameLoop::Next::Tick;
     };
     if (fps == 0) {
       do engine.RunFrame(static_cast<float>(FrameLoop::TickSeconds));
@@ -227,8 +232,7 @@ class FrameLoopIntegration : public ::testing::Test {
                             return true;
                           },
                       .wait = [&] { now += 1.0 / fps; }});
-      while (loop.RunFrame()) {
-      }
+      while (loop.RunFrame()) {}
     }
     EventManager::SetObserver(nullptr);
     LevelController::ForcedLevel.reset();

@@ -53,8 +53,11 @@ TEST(Options, ParsesTheFieldsTheProgramReads) {
 }
 
 TEST(Options, RefusesValuesOutsideTheirRange) {
-  for (std::vector<std::string> bad : {std::vector<std::string>{"--level", "0"}, {"--autoplay", "fly"},
-                                       {"--levels", "-1"}, {"--seed", "many"}, {"--skill", "1.5"},
+  for (std::vector<std::string> bad : {std::vector<std::string>{"--level", "0"},
+                                       {"--autoplay", "fly"},
+                                       {"--levels", "-1"},
+                                       {"--seed", "many"},
+                                       {"--skill", "1.5"},
                                        {"--no-such-option"}}) {
     Options o;
     testing::internal::CaptureStderr();
@@ -81,7 +84,8 @@ TEST(Options, HelpAndManualListEveryOptionOfTheTable) {
   ASSERT_GE(names.size(), 15u);
   for (const std::string& name : names) {
     EXPECT_NE(help.find(name), std::string::npos) << name;
-    EXPECT_TRUE(man.find(".B " + name + "\n") != std::string::npos || man.find(".BI " + name + " \"") != std::string::npos)
+    EXPECT_TRUE(man.find(".B " + name + "\n") != std::string::npos ||
+                man.find(".BI " + name + " \"") != std::string::npos)
         << name;
   }
   EXPECT_NE(help.find("coins and the first-start flag are written"), std::string::npos);

@@ -22,7 +22,12 @@ class PickUpTest : public game_testing::GameContentTest {
     });
   }
   std::string BodyColour(engine::GameObject* character) {
-    auto* r = character->transform().Find("Hips")->Find("Spine")->Find("Spine Shape")->gameObject().GetComponent<engine::MeshRenderer>();
+    auto* r = character->transform()
+                  .Find("Hips")
+                  ->Find("Spine")
+                  ->Find("Spine Shape")
+                  ->gameObject()
+                  .GetComponent<engine::MeshRenderer>();
     return r->SharedMaterial().get() == grey().get() ? "grey" : "own";
   }
   std::shared_ptr<engine::Material> grey() { return engine->Resources().Load<engine::Material>("Materials/Grayscale"); }

@@ -85,9 +85,7 @@ class PlayerOptionsIntegration : public game_testing::GameContentTest {
         if (auto* m = member.Get()) front = std::max(front, m->transform().Position().z);
     return front;
   }
-  void ColorChanged(TrafficLights::ActiveColor color) {
-    changes.push_back({tick, color});
-  }
+  void ColorChanged(TrafficLights::ActiveColor color) { changes.push_back({tick, color}); }
   void Warned() { warnings.push_back(tick); }
 
   std::unique_ptr<Autoplay> bot;
@@ -145,8 +143,10 @@ TEST_F(PlayerOptionsIntegration, ToggleToRunRunsBetweenTwoPressesWithNothingHeld
         if (engine::Input::PointerHeld() && !input.State().IsHeldBy(engine::PointerSource::Mouse)) ++runningUnheld;
         const bool red = Red();
         redSeen |= red;
-        if (!running && !red && since > 20) tap();
-        else if (running && (red ? since > 5 : since > 180)) tap();
+        if (!running && !red && since > 20)
+          tap();
+        else if (running && (red ? since > 5 : since > 180))
+          tap();
       },
       false);
   EXPECT_EQ(result, "win");
@@ -166,11 +166,20 @@ TEST_F(PlayerOptionsIntegration, ARemappedRunKeyRunsAndSpaceNoLongerDoes) {
       [&] {
         // Green lasts at least a few seconds at the start of the first level.
         switch (++t) {
-          case 30: startFront = CrowdFront(); input.PressKey(engine::Key::Space); break;
+          case 30:
+            startFront = CrowdFront();
+            input.PressKey(engine::Key::Space);
+            break;
           case 90: input.ReleaseKey(engine::Key::Space); break;
-          case 100: afterSpace = CrowdFront(); input.PressKey(engine::Key::W); break;
+          case 100:
+            afterSpace = CrowdFront();
+            input.PressKey(engine::Key::W);
+            break;
           case 160: input.ReleaseKey(engine::Key::W); break;
-          case 200: afterW = CrowdFront(); result = "done"; break;
+          case 200:
+            afterW = CrowdFront();
+            result = "done";
+            break;
           default: break;
         }
       },
@@ -224,7 +233,8 @@ TEST_F(PlayerOptionsIntegration, RedWarningComesBeforeEveryRedThatEndsAGreen) {
     if (color != TrafficLights::ActiveColor::RED) continue;
     ++reds;
     // A warning 0.6 s (36 ticks) before, give or take a tick.
-    const bool warned = std::any_of(warnings.begin(), warnings.end(), [at](int w) { return at - w >= 35 && at - w <= 37; });
+    const bool warned =
+        std::any_of(warnings.begin(), warnings.end(), [at](int w) { return at - w >= 35 && at - w <= 37; });
     EXPECT_TRUE(warned) << "red at tick " << at;
   }
   EXPECT_GT(reds, 0);

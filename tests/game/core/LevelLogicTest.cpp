@@ -72,8 +72,10 @@ class LevelLogicTest : public EngineTest {
         {"type": "LevelTimer"}, {"type": "TrafficLights"}, {"type": "AmplitudeManager"},
         {"type": "LevelLogic", "_levelTimer": {"ref": ".:LevelTimer"}, "_pointsHolder": {"ref": "/Points"},
          "_trafficLight": {"ref": ".:TrafficLights"}, "_playerController": {"ref": ".:PlayersController"},
-         "_startPlayersValue": )" + std::to_string(start) + R"(, "_maxPlayers": )" + std::to_string(max) + R"(}]},
-      {"name": "Points", "children": [)" + points + "]}]}");
+         "_startPlayersValue": )" + std::to_string(start) +
+                                          R"(, "_maxPlayers": )" + std::to_string(max) + R"(}]},
+      {"name": "Points", "children": [)" + points +
+                                          "]}]}");
     engine->Scenes().LoadBuildSettings();
     engine->Scenes().LoadSceneNow(0);
     Frames(1);
@@ -131,8 +133,9 @@ TEST_F(LevelLogicTest, AnEmptyCrowdCanStartAndLosesOnlyByTime) {
 
 TEST_F(LevelLogicTest, PurchasesStopAtTheLimitAndJoinsUseNoSpawnPoint) {
   Load(2, 4);
-  for (int i = 0; i < 3; ++i) EventManager::TriggerEvent(CustomEventType::OnAddPlayer,
-                                                         EventPayload{{"gameObject", engine::Ref<engine::GameObject>(Waiting("W"))}});
+  for (int i = 0; i < 3; ++i)
+    EventManager::TriggerEvent(CustomEventType::OnAddPlayer,
+                               EventPayload{{"gameObject", engine::Ref<engine::GameObject>(Waiting("W"))}});
   EXPECT_EQ(players->Count(), 5);
   EventManager::TriggerEvent(CustomEventType::OnBuy);
   EXPECT_EQ(players->Count(), 6);

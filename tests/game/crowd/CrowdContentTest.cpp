@@ -15,10 +15,10 @@
 #include "game/crowd/PlayerGrayscale.h"
 #include "game/crowd/PlayerLook.h"
 #include "game/crowd/PlayerPickUp.h"
+#include "game/fight/FightRegistration.h"
 #include "game/light/TriggerObserver.h"
 #include "game/save/SaveManager.h"
 #include "game/save/XmlSaveImplementation.h"
-#include "game/fight/FightRegistration.h"
 #include "tests/game/crowd/CrowdMovementFixture.h"
 
 namespace {

@@ -24,8 +24,8 @@
 #include "game/crowd/PlayerHealth.h"
 #include "game/crowd/PlayerRagdoll.h"
 #include "game/services/VibrationManager.h"
-#include "tests/support/EngineFixture.h"
 #include "tests/support/CaseNames.h"
+#include "tests/support/EngineFixture.h"
 
 using engine::GameObject;
 using engine::HumanoidRig;
@@ -36,12 +36,13 @@ namespace {
 // The rig's bones as nested child objects at their rest positions, each drawn as a box.
 json Bone(int index) {
   const engine::BoneDef& def = HumanoidRig::GetBone(index);
-  json bone = {{"name", std::string(def.name)},
-               {"transform", {{"position", {def.restPosition.x, def.restPosition.y, def.restPosition.z}}}},
-               {"components", json::array({{{"type", "MeshRenderer"},
-                                            {"mesh", "box"},
-                                            {"size", {def.boxSize.x, def.boxSize.y, def.boxSize.z}}}})},
-               {"children", json::array()}};
+  json bone = {
+      {"name", std::string(def.name)},
+      {"transform", {{"position", {def.restPosition.x, def.restPosition.y, def.restPosition.z}}}},
+      {"components",
+       json::array(
+           {{{"type", "MeshRenderer"}, {"mesh", "box"}, {"size", {def.boxSize.x, def.boxSize.y, def.boxSize.z}}}})},
+      {"children", json::array()}};
   for (int child = 0; child < HumanoidRig::BoneCount; ++child)
     if (HumanoidRig::GetBone(child).parent == index) bone["children"].push_back(Bone(child));
   return bone;
@@ -99,7 +100,8 @@ std::string CharacterJson(float maxHp, bool enemy = false) {
     components.erase(std::remove_if(components.begin(), components.end(),
                                     [](const json& c) {
                                       const std::string type = c["type"];
-                                      return type == "PlayerMovement" || type == "PlayerDeath" || type == "PlayerHealth";
+                                      return type == "PlayerMovement" || type == "PlayerDeath" ||
+                                             type == "PlayerHealth";
                                     }),
                      components.end());
   }
@@ -134,7 +136,8 @@ class CrowdHealth : public testing_support::EngineTest {
   GameObject* Character(float maxHp = 100, bool enemy = false, glm::vec3 at = {0, 0, 0}) {
     const std::string path = "Prefabs/Character" + std::to_string(_made++);
     GameObject* go = engine->Instantiate(*TemplateFrom(path, CharacterJson(maxHp, enemy)), at, glm::quat(1, 0, 0, 0));
-    if (auto* health = go->GetComponent<Player::PlayerHealth>()) health->OnHealthChange.Add(listener, &Listener::Health);
+    if (auto* health = go->GetComponent<Player::PlayerHealth>())
+      health->OnHealthChange.Add(listener, &Listener::Health);
     if (auto* death = go->GetComponent<Player::PlayerDeath>()) death->OnDeath.Add(listener, &Listener::Died);
     return go;
   }
@@ -179,8 +182,9 @@ TEST_F(CrowdHealth, RagdollIsSetUpOnCreationKinematicAndOff) {
     mass += body->Mass();
     if (auto* joint = limb->GetComponent<engine::Joint>()) {
       ++joints;
-      EXPECT_EQ(joint->ConnectedBody(), Limb(member, std::string(HumanoidRig::GetBone(def.parent).name).c_str())
-                                            ->GetComponent<engine::Rigidbody>());
+      EXPECT_EQ(
+          joint->ConnectedBody(),
+          Limb(member, std::string(HumanoidRig::GetBone(def.parent).name).c_str())->GetComponent<engine::Rigidbody>());
     }
   }
   EXPECT_NEAR(mass, CharacterRagdoll::kCharacterMass, 0.01f);
@@ -254,8 +258,8 @@ TEST_F(CrowdHealth, DeathWithRagdollStopsFreezesSplashesAndFallsBack) {
   bool animatorOnAtNotice = false;
   auto* death = member->GetComponent<Player::PlayerDeath>();
   death->OnDeath.Add(&animatorOnAtNotice, [&](GameObject* who) {
-    animatorOnAtNotice = who->GetComponent<engine::Animator>()->Enabled() &&
-                         who->GetComponent<engine::CapsuleCollider>()->Enabled();
+    animatorOnAtNotice =
+        who->GetComponent<engine::Animator>()->Enabled() && who->GetComponent<engine::CapsuleCollider>()->Enabled();
   });
   death->Death(true);
   EXPECT_TRUE(animatorOnAtNotice);

@@ -48,7 +48,8 @@ class CrowdMovementTest : public testing_support::EngineTest {
     std::string path = "Prefabs/Member" + std::to_string(_templates++);
     std::string json = R"({"name": "Member", "layer": "Player", "tag": "Player", "components": [
         {"type": "PlayerMovement", "_playerAnimator": {"ref": ".:PlayerAnimator"},
-         "_minDelayTime": )" + std::to_string(delay) + R"(, "_maxDelayTime": )" + std::to_string(delay) + R"(},
+         "_minDelayTime": )" +
+                       std::to_string(delay) + R"(, "_maxDelayTime": )" + std::to_string(delay) + R"(},
         {"type": "Animator", "controller": {"asset": "Animators/Player"}},
         {"type": "PlayerAnimator"}],
       "children": [{"name": "Hips", "children": [

@@ -1,8 +1,8 @@
 // What game code sets on a crowd member's animator, seen through the posed bones.
 #include <cmath>
 
-#include <glm/glm.hpp>
 #include <gtest/gtest.h>
+#include <glm/glm.hpp>
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"

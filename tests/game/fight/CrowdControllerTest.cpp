@@ -24,8 +24,7 @@ class CrowdControllerTest : public FightTest {
     crowd = engine->Instantiate(*engine->Resources().Load<engine::Template>("Prefabs/Enemys/EnemyCrowd"),
                                 glm::vec3(0, 0, kCrowdZ), glm::quat(1, 0, 0, 0));
     controller = crowd->GetComponent<CrowdController>();
-    for (int i = 0; i < members; ++i)
-      crowd_.push_back(SpawnMember({((i % 3) - 1) * 0.8f, 0, 24.f - 0.4f * i}));
+    for (int i = 0; i < members; ++i) crowd_.push_back(SpawnMember({((i % 3) - 1) * 0.8f, 0, 24.f - 0.4f * i}));
     Frames(1);  // the enemies are spawned on the crowd's first frame
     StartGameplay();
     ASSERT_EQ(controller->Enemys().size(), 10u);
@@ -50,8 +49,7 @@ class CrowdControllerTest : public FightTest {
           memberDeath[i] = engine::Time::GameTime() - fightStart;
       for (size_t k = 0; k < controller->Enemys().size(); ++k) {
         EnemyCrowd* enemy = controller->Enemys()[k].Get();
-        if (!enemyDeath.count(k) && (!enemy || enemy->IsDeath()))
-          enemyDeath[k] = engine::Time::GameTime() - fightStart;
+        if (!enemyDeath.count(k) && (!enemy || enemy->IsDeath())) enemyDeath[k] = engine::Time::GameTime() - fightStart;
       }
     }
   }
@@ -164,7 +162,7 @@ class CrowdVariantTest : public CrowdControllerTest {
  protected:
   engine::GameObject* PlaceVariant(const std::string& name, const std::string& overrides, glm::vec3 at) {
     auto tpl = TemplateFrom("Prefabs/" + name, R"({"prefab": "Prefabs/Enemys/EnemyCrowd", "name": ")" + name +
-                                                    R"(", "overrides": {".:CrowdController": )" + overrides + "}}");
+                                                   R"(", "overrides": {".:CrowdController": )" + overrides + "}}");
     return engine->Instantiate(*tpl, at, glm::quat(1, 0, 0, 0));
   }
 };
@@ -178,8 +176,9 @@ TEST_F(CrowdVariantTest, FewerSpawnPositionsThanEnemiesSpawnOnePerPosition) {
   auto* three = variant->GetComponent<CrowdController>();
   EXPECT_EQ(three->Enemys().size(), 3u);
   EXPECT_EQ(three->EnemySpawnAmount(), 3);
-  EXPECT_EQ(variant->transform().Find("Counter")->Find("Amount")->gameObject().GetComponent<engine::ui::Text>()->GetText(),
-            "3");
+  EXPECT_EQ(
+      variant->transform().Find("Counter")->Find("Amount")->gameObject().GetComponent<engine::ui::Text>()->GetText(),
+      "3");
   EXPECT_EQ(three->Enemys()[1]->transform().Parent(), variant->transform().Find("Spawns")->Find("Spawn4"));
   // Spawned copies keep the template's own turn: they face the oncoming crowd.
   EXPECT_NEAR(three->Enemys()[0]->transform().Forward().z, -1.f, 1e-4f);
@@ -247,8 +246,7 @@ class FightWithLossesTest : public CrowdVariantTest {
   void SetUpThree(int members) {
     crowd = PlaceVariant("ThreeEnemies", R"({"_enemySpawnAmount": 3})", {0, 0, kCrowdZ});
     controller = crowd->GetComponent<CrowdController>();
-    for (int i = 0; i < members; ++i)
-      crowd_.push_back(SpawnMember({((i % 3) - 1) * 0.8f, 0, 24.f - 0.4f * i}));
+    for (int i = 0; i < members; ++i) crowd_.push_back(SpawnMember({((i % 3) - 1) * 0.8f, 0, 24.f - 0.4f * i}));
     Frames(1);
     StartGameplay();
     ASSERT_EQ(controller->Enemys().size(), 3u);

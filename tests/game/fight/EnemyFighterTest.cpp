@@ -37,10 +37,9 @@ class FighterSpawnerTest : public FightTest {
     }
     auto tpl = TemplateFrom("Prefabs/Spawner" + std::to_string(++_made), R"({
       "name": "Spawner",
-      "components": [{"type": "FighterSpawner", "_fightersQuantity": )" +
-                                                                              std::to_string(quantity) +
-                                                                              R"(, "fighterPoint": [)" + list +
-                                                                              R"(]}],
+      "components": [{"type": "FighterSpawner", "_fightersQuantity": )" + std::to_string(quantity) +
+                                                                             R"(, "fighterPoint": [)" + list +
+                                                                             R"(]}],
       "children": [)" + children + "]}");
     return engine->Instantiate(*tpl)->GetComponent<Controllers::FighterSpawner>();
   }

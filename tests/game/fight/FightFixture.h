@@ -3,12 +3,10 @@
 // folder behind the test's own, the animation system, the bus, the crowd list, and
 // a probe that records the fight and finish events with the game time they came at.
 #include <memory>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/animation/AnimationSystem.h"
-#include "engine/core/Template.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"

@@ -13,8 +13,8 @@ namespace {
 class FinishLineTest : public FightTest {
  protected:
   FinishLineTest() {
-    finish = engine->Instantiate(*engine->Resources().Load<engine::Template>("Prefabs/Finish"),
-                                 glm::vec3(0, 0, 80), glm::quat(1, 0, 0, 0));
+    finish = engine->Instantiate(*engine->Resources().Load<engine::Template>("Prefabs/Finish"), glm::vec3(0, 0, 80),
+                                 glm::quat(1, 0, 0, 0));
   }
   std::vector<engine::ParticleSystem*> Confetti() const {
     std::vector<engine::ParticleSystem*> out;
@@ -60,7 +60,8 @@ TEST_F(FinishLineTest, TheCheckedFieldShowsAsATranslucentGreenCube) {
 }
 
 TEST_F(FightTest, ADestroyerRemovesItsObjectAfterItsDelayOfGameTime) {
-  auto tpl = TemplateFrom("Prefabs/Puff", R"({"name": "Puff", "components": [{"type": "Destroyer", "_delayDestroy": 0.5}]})");
+  auto tpl =
+      TemplateFrom("Prefabs/Puff", R"({"name": "Puff", "components": [{"type": "Destroyer", "_delayDestroy": 0.5}]})");
   engine::Ref<engine::GameObject> puff(engine->Instantiate(*tpl));
   Frames(20);
   engine::Time::SetTimeScale(0);

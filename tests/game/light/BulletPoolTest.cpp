@@ -142,7 +142,8 @@ class Pool : public Bullets {
     TemplateFrom("Prefabs/PooledBullet", BulletJson());
     auto tpl = TemplateFrom("Prefabs/" + name, R"({"name": ")" + name + R"(",
       "components": [ { "type": "PoolController", "listOfPool": [
-        { "type": "Bullet", "amount": )" + std::to_string(amount) + R"(,
+        { "type": "Bullet", "amount": )" + std::to_string(amount) +
+                                                   R"(,
           "template": { "asset": "Prefabs/PooledBullet" }, "container": { "ref": "Bullets" } } ] } ],
       "children": [ { "name": "Bullets" } ] })");
     return engine->Instantiate(*tpl)->GetComponent<PoolController>();

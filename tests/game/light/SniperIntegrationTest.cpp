@@ -1,8 +1,8 @@
 // The game's own sniper, crowd member and bullet templates with the game's physics
 // settings: what the player sees on red.
+#include <spdlog/spdlog.h>
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
-#include <spdlog/spdlog.h>
 
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/Animator.h"

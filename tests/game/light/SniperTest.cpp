@@ -1,8 +1,8 @@
 // A sniper beside a short stretch of track, with crowd members that have real
 // colliders, and a real light: the zone's list and target, the turning, the
 // readiness after red, the line of fire and the delayed fatal hit.
-#include <glm/geometric.hpp>
 #include <spdlog/spdlog.h>
+#include <glm/geometric.hpp>
 
 #include "engine/core/Tween.h"
 #include "engine/input/InputSystem.h"
@@ -55,8 +55,8 @@ std::string Member(const char* name, float delay, float increment = 0.001f) {
   return std::string(R"({"name": ")") + name + R"(", "layer": "Player", "tag": "Player", "components": [
     {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
     {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]},
-    {"type": "PlayerMovement", "_minDelayTime": )" + std::to_string(delay) +
-         R"(, "_maxDelayTime": )" + std::to_string(delay) + R"(, "_playerSpeedIncrement": )" +
+    {"type": "PlayerMovement", "_minDelayTime": )" +
+         std::to_string(delay) + R"(, "_maxDelayTime": )" + std::to_string(delay) + R"(, "_playerSpeedIncrement": )" +
          std::to_string(increment) + R"(},
     {"type": "PlayerHealth", "_maxHp": 100},
     {"type": "PlayerDeath", "_playerMove": {"ref": ".:PlayerMovement"}, "_playerHealt": {"ref": ".:PlayerHealth"}}]})";
@@ -174,7 +174,8 @@ TEST_P(SniperTieTest, OfTwoAtTheSameDistanceTheOneThatEnteredFirstIsTheTarget) {
 }
 using testing_support::PrintTo;
 
-INSTANTIATE_TEST_SUITE_P(Order, SniperTieTest, ::testing::Values(TieRow{"NearSideFirst", true}, TieRow{"FarSideFirst", false}),
+INSTANTIATE_TEST_SUITE_P(Order, SniperTieTest,
+                         ::testing::Values(TieRow{"NearSideFirst", true}, TieRow{"FarSideFirst", false}),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(SniperTest, TheTargetIsTheNearestListedMemberAndFollowsThemEveryFrame) {

@@ -186,13 +186,12 @@ TEST_P(TrafficLightsHeldRedTest, RedLastsWhileHeldAndTheReleaseRuleDecidesWhatFo
 
 using testing_support::PrintTo;
 
-INSTANTIATE_TEST_SUITE_P(
-    Release, TrafficLightsHeldRedTest,
-    ::testing::Values(HeldRed{"ThreeSecondsGreenNextFrame", 3, 1, 1},
-                      HeldRed{"SixSecondsRedStartsOver", 6, 1, 2 * kPerSecond},
-                      HeldRed{"ThreeSecondsFromTenMembers", 3, 10, 1},
-                      HeldRed{"SixSecondsFromTenMembers", 6, 10, 2 * kPerSecond}),
-    [](const ::testing::TestParamInfo<HeldRed>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Release, TrafficLightsHeldRedTest,
+                         ::testing::Values(HeldRed{"ThreeSecondsGreenNextFrame", 3, 1, 1},
+                                           HeldRed{"SixSecondsRedStartsOver", 6, 1, 2 * kPerSecond},
+                                           HeldRed{"ThreeSecondsFromTenMembers", 3, 10, 1},
+                                           HeldRed{"SixSecondsFromTenMembers", 6, 10, 2 * kPerSecond}),
+                         [](const ::testing::TestParamInfo<HeldRed>& info) { return info.param.name; });
 
 TEST_F(TrafficLightsTest, AReleaseDuringGreenNeverShortensOrLengthensIt) {
   Begin(4, 4, 2, 2);

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "engine/core/Random.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/CaseNames.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -156,21 +156,20 @@ constexpr size_t RandomSizeAt = 4 + 2 + 6 + 17 + 8;
 
 using testing_support::PrintTo;
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, ReplayForgery,
-    testing::Values(
-        Forgery{"LaterFormat", [](auto& b) { b[4] = 2; }, "format 2"},
-        Forgery{"HugeTextLength", [](auto& b) { b[6] = 0x7f; }, "length"},
-        Forgery{"HugeRandomState",
-                [](auto& b) {
-                  // 313 as a varint (0xb9 0x02) becomes 0xff 0x7f: 16383 words.
-                  b[RandomSizeAt] = 0xff;
-                  b[RandomSizeAt + 1] = 0x7f;
-                },
-                "random state"},
-        Forgery{"TrailingBytes", [](auto& b) { b.insert(b.end() - 4, uint8_t{0}); }, "follow"},
-        Forgery{"NotAReplay", [](auto& b) { b[0] = 'X'; }, "not a replay"}),
-    [](const testing::TestParamInfo<Forgery>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Files, ReplayForgery,
+                         testing::Values(Forgery{"LaterFormat", [](auto& b) { b[4] = 2; }, "format 2"},
+                                         Forgery{"HugeTextLength", [](auto& b) { b[6] = 0x7f; }, "length"},
+                                         Forgery{"HugeRandomState",
+                                                 [](auto& b) {
+                                                   // 313 as a varint (0xb9 0x02) becomes 0xff 0x7f: 16383 words.
+                                                   b[RandomSizeAt] = 0xff;
+                                                   b[RandomSizeAt + 1] = 0x7f;
+                                                 },
+                                                 "random state"},
+                                         Forgery{"TrailingBytes", [](auto& b) { b.insert(b.end() - 4, uint8_t{0}); },
+                                                 "follow"},
+                                         Forgery{"NotAReplay", [](auto& b) { b[0] = 'X'; }, "not a replay"}),
+                         [](const testing::TestParamInfo<Forgery>& info) { return info.param.name; });
 
 TEST(Replay, AMismatchNamesWhatDiffers) {
   const Replay r = SampleRun();

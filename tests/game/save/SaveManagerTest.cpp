@@ -19,7 +19,7 @@ using save_test::WriteBytes;
 namespace {
 
 class SaveManagerTest : public ::testing::Test {
-protected:
+ protected:
   fs::path File() const { return folder.Path() / "GameSettingsSave.xml"; }
 
   // A manager as the game creates it: over the XML file of the data folder, loaded once.
@@ -191,7 +191,7 @@ TEST_F(SaveManagerTest, DamagedFileStartsFromDefaultsAndTheNextPauseWritesAFresh
 // Sets the C++ global locale (and, for a named one, the C locale) for the test's
 // lifetime.
 class GlobalLocale {
-public:
+ public:
   explicit GlobalLocale(const std::locale& locale)
       : _previousC(std::setlocale(LC_ALL, nullptr)), _previousCpp(std::locale::global(locale)) {}
   ~GlobalLocale() {
@@ -199,7 +199,7 @@ public:
     std::setlocale(LC_ALL, _previousC.c_str());
   }
 
-private:
+ private:
   std::string _previousC;
   std::locale _previousCpp;
 };

@@ -38,7 +38,7 @@ inline void WriteBytes(const std::filesystem::path& path, const std::string& byt
 
 // Caps the size of files this process writes (a disk that fills up), for its lifetime.
 class FileSizeLimit {
-public:
+ public:
   explicit FileSizeLimit(rlim_t bytes) {
     ::getrlimit(RLIMIT_FSIZE, &_previous);
     _previousHandler = std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
@@ -52,14 +52,14 @@ public:
   FileSizeLimit(const FileSizeLimit&) = delete;
   FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
-private:
+ private:
   rlimit _previous{};
   void (*_previousHandler)(int) = nullptr;
 };
 
 // Routes the default logger into a string for the lifetime of the capture.
 class LogCapture {
-public:
+ public:
   LogCapture() : _previous(spdlog::default_logger()) {
     auto logger = std::make_shared<spdlog::logger>("save-test-capture",
                                                    std::make_shared<spdlog::sinks::ostream_sink_st>(_stream));
@@ -73,7 +73,7 @@ public:
 
   std::string Text() const { return _stream.str(); }
 
-private:
+ private:
   std::ostringstream _stream;
   std::shared_ptr<spdlog::logger> _previous;
 };

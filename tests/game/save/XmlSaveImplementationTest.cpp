@@ -22,7 +22,7 @@ using save_test::WriteBytes;
 namespace {
 
 class XmlSaveImplementationTest : public ::testing::Test {
-protected:
+ protected:
   fs::path File() const { return folder.Path() / "GameSettingsSave.xml"; }
   fs::path Corrupt() const { return folder.Path() / "GameSettingsSave.xml.corrupt"; }
 
@@ -120,7 +120,8 @@ TEST_F(XmlSaveImplementationTest, AcceptsValidXmlItDoesNotWriteItself) {
   };
   const std::vector<Case> cases = {
       {"byte-order mark", "\xEF\xBB\xBF<SaveData><CoinValue>12</CoinValue></SaveData>"},
-      {"declaration", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<SaveData>\n  <CoinValue>12</CoinValue>\n</SaveData>"},
+      {"declaration",
+       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<SaveData>\n  <CoinValue>12</CoinValue>\n</SaveData>"},
       {"CDATA and comment", "<SaveData><CoinValue><![CDATA[1]]><!-- x -->2</CoinValue></SaveData>"},
       {"nested text", "<SaveData><CoinValue><a>1</a><b>2</b></CoinValue></SaveData>"},
   };
@@ -174,9 +175,15 @@ TEST_F(XmlSaveImplementationTest, EachDamageIsKeptInANumberedCopyWhateverIsInThe
   LoadedFrom("first damage");
   LoadedFrom("second damage");
   fs::create_directories(File() / "inside");
-  { XmlSaveImplementation save(folder.Path()); save.Load(); }
+  {
+    XmlSaveImplementation save(folder.Path());
+    save.Load();
+  }
   ASSERT_EQ(::mkfifo(File().c_str(), 0644), 0);
-  { XmlSaveImplementation save(folder.Path()); save.Load(); }
+  {
+    XmlSaveImplementation save(folder.Path());
+    save.Load();
+  }
 
   EXPECT_EQ(ReadBytes(Corrupt()), "first damage");
   EXPECT_EQ(ReadBytes(folder.Path() / "GameSettingsSave.xml.corrupt.1"), "second damage");
@@ -268,7 +275,8 @@ TEST_F(XmlSaveImplementationTest, SaveFailingPartWayLeavesTheOldFileAndSaysSoOnc
     EXPECT_EQ(text.find("[error]"), text.rfind("[error]")) << "said once:\n" << text;
   }
   EXPECT_EQ(ReadBytes(File()), old);
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1) << "no temporary file left";
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1)
+      << "no temporary file left";
   EXPECT_TRUE(save.Save());
   EXPECT_TRUE(save.CanWrite());
 }

@@ -52,7 +52,7 @@ class AmplitudeManagerTest : public services_test::ServicesTest {
 
 TEST_F(AmplitudeManagerTest, AFreshInstallationCountsItsFirstSessionAndSendsTheFirstStartOnce) {
   EXPECT_TRUE(events.empty()) << "nothing before the first frame";
-  Frames(2);  // the sequence's wait for the client ends at its first test, a frame later
+  Frames(2);                           // the sequence's wait for the client ends at its first test, a frame later
   amplitude->SentEventSessionFisrt();  // the level logic's first frame
   EXPECT_EQ(events, (std::vector<LoggedEvent>{{"session_start", {{"session_count", 1}}}, {"session_first", {}}}));
   EXPECT_EQ(StoredSessions(), 1);

@@ -47,7 +47,7 @@ TEST_F(AudioManagerDeviceIntegration, EveryCueAndTheMusicPlayOnTheDevice) {
   manager->PlayMusic("Background", 0.7f, 1.f);
 
   // The light's cue on green and on red, a shot, a button, a purchase, the win, a punch.
-  const Cue cues[] = {{"run", 0.5f, 1.f}, {"run", 0.5f, 0.4f}, {"gun", 0.5f, 1.f},     {"button", 1.f, 1.f},
+  const Cue cues[] = {{"run", 0.5f, 1.f}, {"run", 0.5f, 0.4f},   {"gun", 0.5f, 1.f},  {"button", 1.f, 1.f},
                       {"buy", 1.f, 1.f},  {"victory", 1.f, 1.f}, {"fight", 1.f, 1.f}, {"warning", 0.6f, 1.f}};
   float longest = 0.f;
   for (const Cue& cue : cues) {

@@ -10,7 +10,9 @@ using engine::AudioSource;
 
 namespace {
 
-const std::string kCaching = "Audio/Sounds/\xD0\xA1" "aching";  // first letter: Cyrillic ES
+const std::string kCaching =
+    "Audio/Sounds/\xD0\xA1"
+    "aching";  // first letter: Cyrillic ES
 
 class AudioManagerTest : public services_test::ServicesTest {
  protected:

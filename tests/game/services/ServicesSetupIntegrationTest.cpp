@@ -39,8 +39,7 @@ bool RunAndCheck() {
     settings.silent = true;
     settings.analyticsEndpoint = server.Url();
     StartServices(engine, *folder, settings);
-    check(engine.Get<engine::AudioSubsystem>() && engine.Get<engine::AudioSubsystem>()->IsSilent(),
-          "silent sound");
+    check(engine.Get<engine::AudioSubsystem>() && engine.Get<engine::AudioSubsystem>()->IsSilent(), "silent sound");
     auto* core = engine.CreateGameObject("Core");
     auto* save = core->AddComponent<SaveManager>(std::make_unique<XmlSaveImplementation>(data.Path()));
     auto* amplitude = core->AddComponent<AmplitudeManager>();

@@ -106,8 +106,9 @@ INSTANTIATE_TEST_SUITE_P(Losses, LoseReasons,
 TEST(LevelStars, FollowTheShareOfTheCrowdThatSetOff) {
   struct Row {
     int survivors, setOff, stars;
-  } rows[] = {{0, 10, 1}, {4, 10, 1}, {5, 10, 2}, {7, 10, 2}, {8, 10, 3}, {10, 10, 3},
-              {14, 10, 3} /* picked up on the way */, {0, 0, 1} /* a win is a win */};
+  } rows[] = {
+      {0, 10, 1}, {4, 10, 1}, {5, 10, 2}, {7, 10, 2}, {8, 10, 3}, {10, 10, 3}, {14, 10, 3} /* picked up on the way */,
+      {0, 0, 1} /* a win is a win */};
   for (const Row& r : rows)
     EXPECT_EQ(StarsFor(r.survivors, r.setOff, 0.5f, 0.8f), r.stars) << r.survivors << " of " << r.setOff;
 }
@@ -122,7 +123,8 @@ TEST_F(Played, TheWinScreenRatesTheWinAndKeepsTheBestPerLevel) {
   Play(10, 2);
   Win(twoStars);
   EXPECT_EQ(TextOf("WinScreen/SurvivorsHolder/Value"), std::to_string(twoStars) + " / 10");
-  EXPECT_EQ(StarsLit("WinScreen/Stars"), twoStars >= static_cast<int>(std::ceil(rule.threeStarShare * 10.f - 1e-4f)) ? 3 : 2);
+  EXPECT_EQ(StarsLit("WinScreen/Stars"),
+            twoStars >= static_cast<int>(std::ceil(rule.threeStarShare * 10.f - 1e-4f)) ? 3 : 2);
   const int firstStars = StarsLit("WinScreen/Stars");
   EXPECT_NEAR(Scale("WinScreen/Stars/Star3"), 1.f, 0.05f);
   EXPECT_EQ(TextOf("WinScreen/BestHolder/Label"), "BEST");

@@ -59,7 +59,9 @@ void PrintTo(const Reward& c, std::ostream* os) { *os << c.survivors << " surviv
 
 INSTANTIATE_TEST_SUITE_P(Survivors, WinRewards,
                          ::testing::Values(Reward{7, "+70", 190}, Reward{0, "+0", 120}, Reward{30, "+300", 420}),
-    [](const ::testing::TestParamInfo<Reward>& info) { return std::to_string(info.param.survivors) + "Survivors"; });
+                         [](const ::testing::TestParamInfo<Reward>& info) {
+                           return std::to_string(info.param.survivors) + "Survivors";
+                         });
 
 TEST_F(ResultScreens, TheWinScreenComesUpWithItsFanfareWhileTheGameIsFrozen) {
   Win(3);

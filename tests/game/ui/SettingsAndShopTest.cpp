@@ -211,7 +211,9 @@ TEST_P(ShopLimit, SellsOnlyBelowThirtyMembers) {
 void PrintTo(const CrowdCase& c, std::ostream* os) { *os << "a crowd of " << c.crowd; }
 
 INSTANTIATE_TEST_SUITE_P(Crowds, ShopLimit, ::testing::Values(CrowdCase{29, true}, CrowdCase{30, false}),
-    [](const ::testing::TestParamInfo<CrowdCase>& info) { return "CrowdOf" + std::to_string(info.param.crowd); });
+                         [](const ::testing::TestParamInfo<CrowdCase>& info) {
+                           return "CrowdOf" + std::to_string(info.param.crowd);
+                         });
 
 TEST_F(Shop, AStartFromTheBuyButtonLeavesTheTapControlAndHidesItAll) {
   Load(0, 3);

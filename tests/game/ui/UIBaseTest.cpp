@@ -5,8 +5,8 @@
 #include "game/save/SaveManager.h"
 #include "game/save/XmlSaveImplementation.h"
 #include "game/ui/UIBase.h"
-#include "tests/support/EngineFixture.h"
 #include "tests/support/CaseNames.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace testing_support;
 using engine::Ease;
@@ -49,7 +49,8 @@ class UIBaseTest : public EngineTest {
   ProbeScreen* Build(const std::string& screenFields) {
     auto tpl = TemplateFrom("Ui/Screen", R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
       {"name": "Screen", "components": [{"type": "RectTransform", "stretch": true},
-                                        {"type": "ProbeScreen")" + screenFields + R"(}],
+                                        {"type": "ProbeScreen")" +
+                                             screenFields + R"(}],
        "children": [
          {"name": "Holder", "components": [{"type": "RectTransform", "size": [600, 160]}, {"type": "Image"}]},
          {"name": "Caption", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "?"}]},
@@ -87,7 +88,9 @@ void PrintTo(const CaptionCase& c, std::ostream* os) { *os << "stored level " <<
 
 INSTANTIATE_TEST_SUITE_P(LevelNumber, Captions,
                          ::testing::Values(CaptionCase{0, "CHALLENGE 1"}, CaptionCase{12, "CHALLENGE 12"}),
-    [](const ::testing::TestParamInfo<CaptionCase>& info) { return "Stored" + std::to_string(info.param.stored); });
+                         [](const ::testing::TestParamInfo<CaptionCase>& info) {
+                           return "Stored" + std::to_string(info.param.stored);
+                         });
 
 TEST_F(UIBaseTest, InitializeEndsWithTheScreensOwnHideAndStartsHidden) {
   ProbeScreen* screen = Build(kAllFields);

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include <glm/glm.hpp>
 #include <gtest/gtest.h>
+#include <glm/glm.hpp>
 
 #include "engine/core/Time.h"
 #include "tests/support/EngineFixture.h"
