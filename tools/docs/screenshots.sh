@@ -32,9 +32,9 @@ shot() {
 
 shot start 130
 shot gameplay 700 --autoplay win --seed 1
-shot level1_red 900 --autoplay win --seed 1
-shot win 2560 --autoplay win --seed 1 --level 1
-shot lose 590 --autoplay lose --seed 3 --level 1
+shot level1_red 1160 --autoplay win --seed 1
+shot win 2735 --autoplay win --seed 1 --level 1
+shot lose 560 --autoplay lose --seed 3 --level 1
 shot sandbox 240 --scene Sandbox
 shot ui_check 30 --scene UiCheck
 shot ragdolls 150 --scene Ragdolls
