@@ -7,6 +7,7 @@
 #include <spdlog/spdlog.h>
 
 #include "tests/engine/platform/TempFolder.h"
+#include "tests/support/CaseNames.h"
 
 namespace engine {
 namespace {
@@ -83,6 +84,8 @@ TEST_P(LogStateFolderTest, FollowsTheXdgRules) {
   const StateFolderCase& c = GetParam();
   EXPECT_EQ(Log::StateFolder(c.xdgStateHome, c.home), fs::path(c.expected));
 }
+
+using testing_support::PrintTo;
 
 INSTANTIATE_TEST_SUITE_P(
     Environments, LogStateFolderTest,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/WindowPlacement.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ TEST_P(FitWindowSizeTest, KeepsTheProportionsWithinNinetyPercentOfTheUsableArea)
   if (c.usable.h > 0) EXPECT_LE(size.y, 0.9 * c.usable.h);
   EXPECT_NEAR(static_cast<double>(size.x) / size.y, 9.0 / 16.0, 0.01);
 }
+
+using testing_support::PrintTo;
 
 INSTANTIATE_TEST_SUITE_P(Displays, FitWindowSizeTest,
                          ::testing::Values(

@@ -21,6 +21,7 @@
 #include "game/core/LevelController.h"
 #include "game/services/ServicesSetup.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -95,6 +96,8 @@ TEST_P(FrameLoopRates, ASecondOfRealTimeIsSixtyTicksWhateverTheDrawingCosts) {
   EXPECT_EQ(window.draws, frames + 1);
   for (int ticks : window.ticksPerDraw) EXPECT_LE(ticks, FrameLoop::MaxTicksPerFrame);
 }
+
+using testing_support::PrintTo;
 
 INSTANTIATE_TEST_SUITE_P(DrawnFramesPerSecond, FrameLoopRates,
                          ::testing::Values(RateCase{"Fps20", 20}, RateCase{"Fps30", 30}, RateCase{"Fps45", 45},

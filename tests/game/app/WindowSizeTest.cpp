@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/app/Options.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ TEST_P(WindowSizeParsing, ReadsWidthByHeight) {
     EXPECT_EQ(size->height, GetParam().expected->height);
   }
 }
+
+using testing_support::PrintTo;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WindowSizeParsing,

@@ -12,6 +12,7 @@
 #include "game/ui/LevelRecord.h"
 #include "game/ui/UISupport.h"
 #include "tests/game/ui/ScreensFixture.h"
+#include "tests/support/CaseNames.h"
 
 using namespace screens_test;
 
@@ -93,6 +94,8 @@ TEST_P(LoseReasons, TheLoseScreenSaysWhy) {
   EXPECT_EQ(TextOf("LoseScreen/Reason/Value"), c.reason);
   EXPECT_NEAR(Scale("LoseScreen/Reason"), 1.f, 0.02f);
 }
+
+using testing_support::PrintTo;
 
 INSTANTIATE_TEST_SUITE_P(Losses, LoseReasons,
                          ::testing::Values(LossCase{"TheCountdown", false, 3, "Time's up"},

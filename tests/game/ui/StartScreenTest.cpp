@@ -2,6 +2,7 @@
 #include "engine/ui/UiTesting.h"
 #include "game/core/Core.h"
 #include "tests/game/ui/ScreensFixture.h"
+#include "tests/support/CaseNames.h"
 
 using namespace screens_test;
 
@@ -64,6 +65,8 @@ TEST_P(StartScreenHold, StartsWhileStillHeld) {
   Frames(2);
   EXPECT_EQ(Raised(CustomEventType::OnGameplayStart), 1) << "the release never starts a second time";
 }
+
+using testing_support::PrintTo;
 
 INSTANTIATE_TEST_SUITE_P(Presses, StartScreenHold,
                          ::testing::Values(HeldPress{"AfterTheRelease", "StartButton", 1.2f, 1},
