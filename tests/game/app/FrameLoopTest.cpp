@@ -20,8 +20,8 @@
 #include "game/core/EventManager.h"
 #include "game/core/LevelController.h"
 #include "game/services/ServicesSetup.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/CaseNames.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
