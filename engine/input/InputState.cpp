@@ -25,6 +25,7 @@ void InputState::BeginFrame() {
   _screen.down = _screen.up = false;
   _keysDown.reset();
   _keysUp.reset();
+  _padDown.reset();
   _pauseStarted = _pauseEnded = false;
   _resized = false;
 }
@@ -77,25 +78,31 @@ void InputState::HandleSdlEvent(const SDL_Event& event) {
       return;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
-      // A controller plays like the keyboard: south runs as the run key does, Start is
-      // Esc (the settings panel), the D-pad the arrow keys.
+      // A controller plays like the keyboard: the run button runs as the run key does,
+      // Start is Esc (the settings panel), the D-pad the arrow keys.
       const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
-      switch (event.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_A: SetGamepadRun(down, _padTrigger); return;
-        case SDL_CONTROLLER_BUTTON_START: InjectKey(Key::Escape, down); return;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: InjectKey(Key::Up, down); return;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: InjectKey(Key::Down, down); return;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: InjectKey(Key::Left, down); return;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: InjectKey(Key::Right, down); return;
+      const GamepadButton button = GamepadButtonFromSdl(event.cbutton.button);
+      SetGamepadButton(button, down);
+      switch (button) {
+        case GamepadButton::Start: InjectKey(Key::Escape, down); return;
+        case GamepadButton::DpadUp: InjectKey(Key::Up, down); return;
+        case GamepadButton::DpadDown: InjectKey(Key::Down, down); return;
+        case GamepadButton::DpadLeft: InjectKey(Key::Left, down); return;
+        case GamepadButton::DpadRight: InjectKey(Key::Right, down); return;
         default: return;
       }
     }
-    case SDL_CONTROLLERAXISMOTION:
-      if (event.caxis.axis != SDL_CONTROLLER_AXIS_TRIGGERRIGHT) return;
+    case SDL_CONTROLLERAXISMOTION: {
+      GamepadButton trigger = GamepadButton::None;
+      if (event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) trigger = GamepadButton::LeftTrigger;
+      if (event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) trigger = GamepadButton::RightTrigger;
+      if (trigger == GamepadButton::None) return;
       // Pressed past the middle, let go near the rest: a trigger held about halfway
       // does not flicker between the two.
-      SetGamepadRun(_padSouth, event.caxis.value > (_padTrigger ? TriggerLetGo : TriggerPressed));
+      const bool held = _padHeld.test(static_cast<std::size_t>(trigger));
+      SetGamepadButton(trigger, event.caxis.value > (held ? TriggerLetGo : TriggerPressed));
       return;
+    }
     case SDL_QUIT: InjectWindowEvent(WindowEvent::CloseRequested); return;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
@@ -126,12 +133,23 @@ void InputState::InjectPointer(bool down, glm::vec2 position, PointerSource sour
 
 void InputState::InjectPointerMove(glm::vec2 position) { _pointerPosition = position; }
 
-void InputState::SetGamepadRun(bool south, bool trigger) {
-  const bool was = _padSouth || _padTrigger;
-  _padSouth = south;
+void InputState::SetGamepadRun(bool runButton, bool trigger) {
+  const bool was = _padRunButton || _padTrigger;
+  _padRunButton = runButton;
   _padTrigger = trigger;
-  const bool now = _padSouth || _padTrigger;
+  const bool now = _padRunButton || _padTrigger;
   if (now != was) InjectKey(_runKey, now);
+}
+
+void InputState::SetGamepadButton(GamepadButton button, bool held) {
+  if (button == GamepadButton::None) return;
+  const auto index = static_cast<std::size_t>(button);
+  if (held && !_padHeld.test(index)) _padDown.set(index);
+  _padHeld.set(index, held);
+  // The right trigger runs whatever the run button is (it may be the trigger itself).
+  if (button == _runButton || button == GamepadButton::RightTrigger)
+    SetGamepadRun(_padHeld.test(static_cast<std::size_t>(_runButton)),
+                  _padHeld.test(static_cast<std::size_t>(GamepadButton::RightTrigger)));
 }
 
 void InputState::InjectKey(Key key, bool down) {
@@ -217,6 +235,34 @@ bool InputState::CanBeRunKey(Key key) {
   return key < Key::F1 || key > Key::F12;
 }
 
+GamepadButton InputState::FirstGamepadButtonDown() const {
+  for (std::size_t i = 1; i < GamepadButtonCount; ++i)
+    if (_padDown.test(i)) return static_cast<GamepadButton>(i);
+  return GamepadButton::None;
+}
+
+bool InputState::CanBeRunButton(GamepadButton button) {
+  switch (button) {
+    case GamepadButton::None:
+    case GamepadButton::Count:
+    case GamepadButton::Start:
+    case GamepadButton::Guide:
+    case GamepadButton::DpadUp:
+    case GamepadButton::DpadDown:
+    case GamepadButton::DpadLeft:
+    case GamepadButton::DpadRight: return false;
+    default: return true;
+  }
+}
+
+bool InputState::SetRunButton(GamepadButton button) {
+  if (!CanBeRunButton(button)) return false;
+  if (button == _runButton) return true;
+  _runButton = button;
+  SetGamepadRun(false, _padTrigger);
+  return true;
+}
+
 bool InputState::SetRunKey(Key key) {
   if (!CanBeRunKey(key)) return false;
   if (key == _runKey) return true;
@@ -259,7 +305,8 @@ void InputState::Restore(const TickInput& tick) {
 }
 
 void InputState::ReleaseEverything() {
-  _padSouth = _padTrigger = false;
+  _padRunButton = _padTrigger = false;
+  _padHeld.reset();
   // A release that happens while the window is in the background never reaches us;
   // without this the crowd would keep running after the player came back.
   SetSourceHeld(PointerSource::Mouse, false);

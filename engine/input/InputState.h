@@ -8,6 +8,7 @@
 // frame. A press and a release inside one frame report both edges (a quick tap is
 // never lost) and leave the pointer not held.
 
+#include "engine/input/GamepadButton.h"
 #include "engine/input/Key.h"
 
 #include <glm/vec2.hpp>
@@ -61,9 +62,9 @@ class InputState {
   // Injection for bots and tests; the SDL path goes through the same calls.
   void InjectPointer(bool down, glm::vec2 position, PointerSource source = PointerSource::Mouse);
   void InjectPointerMove(glm::vec2 position);
-  // A controller's run inputs (south button, right trigger): either held holds the
-  // run key, as Space does.
-  void SetGamepadRun(bool south, bool trigger);
+  // A controller's run inputs (its run button, the right trigger): either held holds
+  // the run key, as Space does.
+  void SetGamepadRun(bool runButton, bool trigger);
   void InjectKey(Key key, bool down);  // the run key also presses or releases the pointer
   void InjectWindowEvent(WindowEvent event, glm::ivec2 newSize = {0, 0});
   // Touch positions arrive normalised; this scales them. Resized events update it.
@@ -75,6 +76,13 @@ class InputState {
   bool SetRunKey(Key key);
   Key RunKey() const { return _runKey; }
   static bool CanBeRunKey(Key key);
+  // The controller button that runs as the run key does (the south button unless
+  // remapped); the right trigger runs whatever it is. Start (Esc), the guide button
+  // and the D-pad (the arrow keys) keep their own jobs and are refused (false). A held
+  // run button is let go first; the new one runs from its next press.
+  bool SetRunButton(GamepadButton button);
+  GamepadButton RunButton() const { return _runButton; }
+  static bool CanBeRunButton(GamepadButton button);
   // Toggle to run: a press of any source starts the crowd's pointer and the next
   // press lets it go; releases are ignored. The screen pointer (what clicks buttons)
   // stays as the hand does.
@@ -104,6 +112,9 @@ class InputState {
   bool KeyUp(Key key) const { return _keysUp.test(Index(key)); }
   // The lowest key that went down this frame; Unknown when none did.
   Key FirstKeyDown() const;
+  // The lowest controller button that went down this frame (a trigger: pressed past
+  // its middle); None when none did.
+  GamepadButton FirstGamepadButtonDown() const;
 
   // Application pause: focus lost or minimised. Edges fire once per change of IsPaused.
   bool PauseStarted() const { return _pauseStarted; }
@@ -117,6 +128,7 @@ class InputState {
  private:
   static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
   void SetSourceHeld(PointerSource source, bool held);
+  void SetGamepadButton(GamepadButton button, bool held);
   void ReleaseEverything();
   void SetPaused(bool focused, bool minimized);
 
@@ -125,9 +137,12 @@ class InputState {
   bool _mouseHeld = false;
   bool _touchHeld = false;
   bool _spaceHeld = false;
-  bool _padSouth = false;            // a controller's south button
-  bool _padTrigger = false;          // a controller's right trigger, past its press point
-  std::int64_t _trackedFinger = -1;  // SDL finger id of the first touch, -1 when none
+  bool _padRunButton = false;  // a controller's run button
+  bool _padTrigger = false;    // a controller's right trigger, past its press point
+  GamepadButton _runButton = GamepadButton::South;
+  std::bitset<GamepadButtonCount> _padDown;  // went down this frame
+  std::bitset<GamepadButtonCount> _padHeld;  // down now (a trigger: past its press point)
+  std::int64_t _trackedFinger = -1;          // SDL finger id of the first touch, -1 when none
   PointerSource _pressedBy = PointerSource::None;
   glm::vec2 _pointerPosition{0.0f, 0.0f};  // window pixels
   Key _runKey = Key::Space;

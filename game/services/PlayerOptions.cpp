@@ -30,6 +30,7 @@ void ApplyInput(engine::Engine& engine) {
     // A playback reads presses as they were recorded; the player's own options wait.
     if (input->IsPlayingBack()) return;
     input->Settings().SetRunKey(RunKey());
+    input->Settings().SetRunButton(RunButton());
     input->Settings().SetToggleToRun(ToggleToRun());
   }
 }
@@ -52,6 +53,11 @@ engine::Key RunKey() {
   return engine::InputState::CanBeRunKey(key) ? key : engine::Key::Space;
 }
 
+engine::GamepadButton RunButton() {
+  const engine::GamepadButton button = engine::GamepadButtonFromName(Store().GetString(RunButtonKey, "a"));
+  return engine::InputState::CanBeRunButton(button) ? button : engine::GamepadButton::South;
+}
+
 void SetMusicVolume(int percent) {
   Store().SetInt(MusicVolumeKey, std::clamp(percent, 0, 100));
   ApplyVolumes();
@@ -70,6 +76,13 @@ void SetToggleToRun(bool on) {
 bool SetRunKey(engine::Key key) {
   if (!engine::InputState::CanBeRunKey(key)) return false;
   Store().SetString(RunKeyKey, engine::KeyName(key));
+  if (engine::Engine* e = Current()) ApplyInput(*e);
+  return true;
+}
+
+bool SetRunButton(engine::GamepadButton button) {
+  if (!engine::InputState::CanBeRunButton(button)) return false;
+  Store().SetString(RunButtonKey, engine::GamepadButtonName(button));
   if (engine::Engine* e = Current()) ApplyInput(*e);
   return true;
 }

@@ -7,6 +7,7 @@
 
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -43,6 +44,26 @@ void CheckOption(engine::FieldVisitor& v, const std::string& option, std::initia
 
 void SetText(const engine::Ref<engine::ui::Text>& text, std::string value) {
   if (auto* t = text.Get()) t->SetText(std::move(value));
+}
+
+// A controller button as the options page shows it: the face buttons by their place,
+// with the letter SDL names them by.
+std::string ButtonLabel(engine::GamepadButton button) {
+  using engine::GamepadButton;
+  switch (button) {
+    case GamepadButton::South: return "SOUTH (A)";
+    case GamepadButton::East: return "EAST (B)";
+    case GamepadButton::West: return "WEST (X)";
+    case GamepadButton::North: return "NORTH (Y)";
+    case GamepadButton::Back: return "BACK";
+    case GamepadButton::LeftStick: return "L STICK";
+    case GamepadButton::RightStick: return "R STICK";
+    case GamepadButton::LeftShoulder: return "L SHOULDER";
+    case GamepadButton::RightShoulder: return "R SHOULDER";
+    case GamepadButton::LeftTrigger: return "L TRIGGER";
+    case GamepadButton::RightTrigger: return "R TRIGGER";
+    default: return std::string(engine::GamepadButtonName(button));
+  }
 }
 
 }  // namespace
@@ -121,7 +142,10 @@ void UIOptionSlider::Show() {
 
 // ---------------------------------------------------------------- run key
 
-void UIRunKeyButton::Reflect(engine::FieldVisitor& v) { v("_value", _value); }
+void UIRunKeyButton::Reflect(engine::FieldVisitor& v) {
+  v("device", _device)("_value", _value);
+  if (_device != "keyboard" && !ForController()) v.Fail("device", "keyboard or controller");
+}
 
 void UIRunKeyButton::Awake() {
   if (auto* button = gameObject().GetComponent<engine::ui::Button>()) button->onClick.Add(this, &UIRunKeyButton::Click);
@@ -137,25 +161,39 @@ void UIRunKeyButton::OnDisable() { _waiting = false; }
 void UIRunKeyButton::Click() {
   PlayUISound("button");
   _waiting = !_waiting;
+  _clickFrame = engine::Time::FrameCount();
   Show();
 }
 
 void UIRunKeyButton::Update() {
   if (!_waiting) return;
-  engine::InputSystem* input = engine::Input::System();
-  if (!input) return;
-  const engine::Key key = input->State().FirstKeyDown();
-  if (key == engine::Key::Unknown) return;
-  // Esc and the F-keys keep their jobs: Esc gives up waiting, the others are not taken.
-  if (key == engine::Key::Escape)
+  // A row pressed with Return or a controller button must not take that press itself.
+  if (_clickFrame == engine::Time::FrameCount()) return;
+  if (engine::InputSystem* input = engine::Input::System()) Take(input->State());
+}
+
+void UIRunKeyButton::Take(const engine::InputState& input) {
+  // Esc (the controller's Start) gives up waiting; the keys and buttons that keep
+  // their jobs are not taken.
+  if (input.KeyDown(engine::Key::Escape)) {
     _waiting = false;
-  else if (PlayerOptions::SetRunKey(key))
-    _waiting = false;
+  } else if (ForController()) {
+    const engine::GamepadButton button = input.FirstGamepadButtonDown();
+    if (button == engine::GamepadButton::None) return;
+    if (PlayerOptions::SetRunButton(button)) _waiting = false;
+  } else {
+    const engine::Key key = input.FirstKeyDown();
+    if (key == engine::Key::Unknown) return;
+    if (PlayerOptions::SetRunKey(key)) _waiting = false;
+  }
   Show();
 }
 
 void UIRunKeyButton::Show() {
-  SetText(_value, _waiting ? "PRESS A KEY" : std::string(engine::KeyName(PlayerOptions::RunKey())));
+  if (ForController())
+    SetText(_value, _waiting ? "PRESS A BUTTON" : ButtonLabel(PlayerOptions::RunButton()));
+  else
+    SetText(_value, _waiting ? "PRESS A KEY" : std::string(engine::KeyName(PlayerOptions::RunKey())));
 }
 
 }  // namespace UI

@@ -6,15 +6,22 @@
 //                   {"type": "UIOptionSwitch", "option": "red_warning", "_value": {"ref": "Value:Text"}}
 //   UIOptionSlider  a track that sets a volume (0..100 %) where it is pressed or dragged
 //                   {"type": "UIOptionSlider", "option": "music_volume", "_fill": ..., "_value": ...}
-//   UIRunKeyButton  a row that, clicked, takes the next key pressed as the run key
+//   UIRunKeyButton  a row that, clicked, takes the next key pressed as the run key, or
+//                   the next controller button as the run button
+//                   {"type": "UIRunKeyButton", "device": "controller", "_value": {"ref": "Value:Text"}}
 //
 // Each sits on the object of its Button and refreshes its text when enabled.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+
+namespace engine {
+class InputState;
+}
 
 namespace UI {
 
@@ -65,14 +72,18 @@ class UIRunKeyButton : public engine::Component {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;  // a closed panel stops waiting
-  void Update() override;     // the key pressed while waiting
+  void Update() override;     // the key or button pressed while waiting
 
  private:
+  bool ForController() const { return _device == "controller"; }
   void Click();
+  void Take(const engine::InputState& input);
   void Show();
 
-  engine::Ref<engine::ui::Text> _value;  // the key's name, or "PRESS A KEY"
+  std::string _device = "keyboard";      // keyboard (the run key) or controller (the run button)
+  engine::Ref<engine::ui::Text> _value;  // the key's or button's name, or "PRESS A KEY" / "PRESS A BUTTON"
   bool _waiting = false;
+  int64_t _clickFrame = -1;  // the frame of the click: the press of that frame is not taken
 };
 
 }  // namespace UI

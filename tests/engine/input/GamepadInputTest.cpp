@@ -1,5 +1,6 @@
 // A game controller through the input layer, fed SDL's own controller events: the
-// south button and the right trigger run, Start is Esc, the D-pad the arrow keys.
+// run button (south unless remapped) and the right trigger run, Start is Esc, the
+// D-pad the arrow keys.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -17,10 +18,10 @@ SDL_Event Button(Uint8 button, bool down) {
   return e;
 }
 
-SDL_Event Trigger(Sint16 value) {
+SDL_Event Trigger(Sint16 value, Uint8 axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
   SDL_Event e{};
   e.type = SDL_CONTROLLERAXISMOTION;
-  e.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+  e.caxis.axis = axis;
   e.caxis.value = value;
   return e;
 }
@@ -78,6 +79,72 @@ TEST_F(GamepadInput, StartIsEscapeAndTheDpadIsTheArrowKeys) {
   EXPECT_TRUE(input.KeyDown(Key::Up));
   EXPECT_TRUE(input.KeyDown(Key::Right));
   EXPECT_FALSE(input.KeyDown(Key::Down));
+}
+
+TEST_F(GamepadInput, ARemappedRunButtonRunsInsteadOfSouthAndTheTriggerStillRuns) {
+  ASSERT_TRUE(input.SetRunButton(GamepadButton::East));
+  Frame({Button(SDL_CONTROLLER_BUTTON_A, true)});
+  EXPECT_FALSE(input.Pointer().held) << "south no longer runs";
+  Frame({Button(SDL_CONTROLLER_BUTTON_A, false), Button(SDL_CONTROLLER_BUTTON_B, true)});
+  EXPECT_TRUE(input.Pointer().down);
+  Frame({Button(SDL_CONTROLLER_BUTTON_B, false)});
+  EXPECT_TRUE(input.Pointer().up);
+  Frame({Trigger(30000)});
+  EXPECT_TRUE(input.Pointer().down) << "the right trigger runs whatever the run button is";
+}
+
+TEST_F(GamepadInput, TheLeftTriggerAsRunButtonRunsPastItsMiddle) {
+  ASSERT_TRUE(input.SetRunButton(GamepadButton::LeftTrigger));
+  Frame({Trigger(12000, SDL_CONTROLLER_AXIS_TRIGGERLEFT)});
+  EXPECT_FALSE(input.Pointer().held);
+  EXPECT_EQ(input.FirstGamepadButtonDown(), GamepadButton::None);
+  Frame({Trigger(20000, SDL_CONTROLLER_AXIS_TRIGGERLEFT)});
+  EXPECT_TRUE(input.Pointer().down);
+  EXPECT_EQ(input.FirstGamepadButtonDown(), GamepadButton::LeftTrigger);
+  Frame({Trigger(12000, SDL_CONTROLLER_AXIS_TRIGGERLEFT)});
+  EXPECT_TRUE(input.Pointer().held);
+  EXPECT_EQ(input.FirstGamepadButtonDown(), GamepadButton::None) << "still held: no new press";
+  Frame({Trigger(0, SDL_CONTROLLER_AXIS_TRIGGERLEFT)});
+  EXPECT_TRUE(input.Pointer().up);
+}
+
+TEST_F(GamepadInput, RemappingWhileTheRunButtonIsHeldLetsItGo) {
+  Frame({Button(SDL_CONTROLLER_BUTTON_A, true)});
+  ASSERT_TRUE(input.Pointer().held);
+  ASSERT_TRUE(input.SetRunButton(GamepadButton::North));
+  EXPECT_FALSE(input.Pointer().held);
+  Frame({Button(SDL_CONTROLLER_BUTTON_A, false)});
+  EXPECT_FALSE(input.Pointer().down);
+  Frame({Button(SDL_CONTROLLER_BUTTON_Y, true)});
+  EXPECT_TRUE(input.Pointer().down);
+}
+
+TEST_F(GamepadInput, StartTheGuideAndTheDpadCannotBeTheRunButton) {
+  for (GamepadButton fixed : {GamepadButton::None, GamepadButton::Start, GamepadButton::Guide, GamepadButton::DpadUp,
+                              GamepadButton::DpadDown, GamepadButton::DpadLeft, GamepadButton::DpadRight}) {
+    EXPECT_FALSE(input.SetRunButton(fixed)) << GamepadButtonName(fixed);
+    EXPECT_EQ(input.RunButton(), GamepadButton::South);
+  }
+  Frame({Button(SDL_CONTROLLER_BUTTON_START, true)});
+  EXPECT_FALSE(input.Pointer().held);
+  EXPECT_EQ(input.FirstGamepadButtonDown(), GamepadButton::Start) << "seen, so a waiting row can give up on it";
+}
+
+// The names are SDL's own, so a stored run button reads the same in any later version.
+TEST(GamepadButtonNames, AreSdlsAndReadBack) {
+  for (std::size_t i = 1; i < GamepadButtonCount; ++i) {
+    const auto button = static_cast<GamepadButton>(i);
+    EXPECT_EQ(GamepadButtonFromName(GamepadButtonName(button)), button);
+  }
+  for (int sdl = 0; sdl < SDL_CONTROLLER_BUTTON_MISC1; ++sdl)
+    EXPECT_EQ(GamepadButtonName(GamepadButtonFromSdl(sdl)),
+              SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(sdl)));
+  EXPECT_EQ(GamepadButtonName(GamepadButton::LeftTrigger),
+            SDL_GameControllerGetStringForAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+  EXPECT_EQ(GamepadButtonName(GamepadButton::RightTrigger),
+            SDL_GameControllerGetStringForAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+  EXPECT_EQ(GamepadButtonFromName("south"), GamepadButton::None) << "SDL calls it \"a\"";
+  EXPECT_EQ(GamepadButtonFromSdl(SDL_CONTROLLER_BUTTON_PADDLE1), GamepadButton::None);
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 // option changes what a hand does.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL_events.h>
+
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -64,6 +67,17 @@ class PlayerOptionsIntegration : public game_testing::GameContentTest {
       if (playing && hand) hand();
       if (each) each();
     }
+  }
+  // A scripted hand: each step at its tick of play, and the run over ("done") at the
+  // last. Green lasts at least a few seconds at the start of the first level.
+  void PlayScript(const std::map<int, std::function<void()>>& steps) {
+    int t = 0;
+    Play(
+        [&] {
+          if (auto step = steps.find(++t); step != steps.end()) step->second();
+          if (t == steps.rbegin()->first) result = "done";
+        },
+        false);
   }
   // The start screen takes a tap once the panel's first close let the level go.
   void StartTap() {
@@ -161,32 +175,64 @@ TEST_F(PlayerOptionsIntegration, ARemappedRunKeyRunsAndSpaceNoLongerDoes) {
   EXPECT_FALSE(PlayerOptions::SetRunKey(engine::Key::Escape));
   EXPECT_FALSE(PlayerOptions::SetRunKey(engine::Key::F5));
   float startFront = 0, afterSpace = 0, afterW = 0;
-  int t = 0;
-  Play(
-      [&] {
-        // Green lasts at least a few seconds at the start of the first level.
-        switch (++t) {
-          case 30:
-            startFront = CrowdFront();
-            input.PressKey(engine::Key::Space);
-            break;
-          case 90: input.ReleaseKey(engine::Key::Space); break;
-          case 100:
-            afterSpace = CrowdFront();
-            input.PressKey(engine::Key::W);
-            break;
-          case 160: input.ReleaseKey(engine::Key::W); break;
-          case 200:
-            afterW = CrowdFront();
-            result = "done";
-            break;
-          default: break;
-        }
-      },
-      false);
+  PlayScript({{30,
+               [&] {
+                 startFront = CrowdFront();
+                 input.PressKey(engine::Key::Space);
+               }},
+              {90, [&] { input.ReleaseKey(engine::Key::Space); }},
+              {100,
+               [&] {
+                 afterSpace = CrowdFront();
+                 input.PressKey(engine::Key::W);
+               }},
+              {160, [&] { input.ReleaseKey(engine::Key::W); }},
+              {200, [&] { afterW = CrowdFront(); }}});
   EXPECT_EQ(result, "done");
   EXPECT_FLOAT_EQ(afterSpace, startFront) << "Space is not the run key any more";
   EXPECT_GT(afterW, startFront + 0.5f);
+}
+
+TEST_F(PlayerOptionsIntegration, ARemappedRunButtonRunsAndSouthNoLongerDoesButTheTriggerStill) {
+  ASSERT_TRUE(PlayerOptions::SetRunButton(engine::GamepadButton::West));
+  EXPECT_FALSE(PlayerOptions::SetRunButton(engine::GamepadButton::Start));
+  auto pad = [&](Uint8 button, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = button;
+    input.FeedSdlEvent(e);
+  };
+  auto trigger = [&](Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    e.caxis.value = value;
+    input.FeedSdlEvent(e);
+  };
+  float startFront = 0, afterSouth = 0, afterWest = 0, afterTrigger = 0;
+  PlayScript({{20,
+               [&] {
+                 startFront = CrowdFront();
+                 pad(SDL_CONTROLLER_BUTTON_A, true);
+               }},
+              {60, [&] { pad(SDL_CONTROLLER_BUTTON_A, false); }},
+              {70,
+               [&] {
+                 afterSouth = CrowdFront();
+                 pad(SDL_CONTROLLER_BUTTON_X, true);
+               }},
+              {130, [&] { pad(SDL_CONTROLLER_BUTTON_X, false); }},
+              {150,
+               [&] {
+                 afterWest = CrowdFront();
+                 trigger(30000);
+               }},
+              {210, [&] { trigger(0); }},
+              {230, [&] { afterTrigger = CrowdFront(); }}});
+  EXPECT_EQ(result, "done");
+  EXPECT_FLOAT_EQ(afterSouth, startFront) << "south is not the run button any more";
+  EXPECT_GT(afterWest, startFront + 0.5f);
+  EXPECT_GT(afterTrigger, afterWest + 0.5f) << "the right trigger runs whatever the run button is";
 }
 
 TEST_F(PlayerOptionsIntegration, ReduceMotionKeepsTheEdgeDarkAndTheLampsCalm) {
@@ -253,6 +299,7 @@ TEST_F(PlayerOptionsIntegration, WithoutTheOptionsTheLevelPlaysAsDesigned) {
   ASSERT_NE(ui, nullptr);
   EXPECT_EQ(ui->TextScale(), 1.f);
   EXPECT_EQ(input.State().RunKey(), engine::Key::Space);
+  EXPECT_EQ(input.State().RunButton(), engine::GamepadButton::South);
   EXPECT_FALSE(input.State().ToggleToRun());
 }
 

@@ -1,5 +1,7 @@
 // The settings panel's options page: reached from the main page, its controls store
 // the player's options, and the panel always opens on its main page.
+#include <SDL2/SDL_events.h>
+
 #include "engine/input/InputSystem.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/ui/UiSystem.h"
@@ -26,6 +28,18 @@ class SettingsOptionsPage : public ScreensTest {
   }
   void TearDown() override { engine::PreferenceStore::Shared() = engine::PreferenceStore(); }
   UI::UISettingsScreen& Settings() { return *engine->FindObjectOfType<UI::UISettingsScreen>(); }
+  std::string Shown(const std::string& row) { return TextOf("SettingsScreen/Panel/OptionsCard/" + row + "/Value"); }
+  // A controller button pressed for a frame, then let go.
+  void PadPress(Uint8 button) {
+    SDL_Event e{};
+    e.cbutton.button = button;
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    input.FeedSdlEvent(e);
+    Frames(1);
+    e.type = SDL_CONTROLLERBUTTONUP;
+    input.FeedSdlEvent(e);
+    Frames(1);
+  }
 
   engine::InputSystem& input{engine->Add<engine::InputSystem>()};
 };
@@ -58,6 +72,30 @@ TEST_F(SettingsOptionsPage, TheRunKeyTakesTheNextKeyButNotAFixedOne) {
   Frames(1);
   EXPECT_EQ(PlayerOptions::RunKey(), engine::Key::Return);
   EXPECT_EQ(input.State().RunKey(), engine::Key::Return);
+}
+
+TEST_F(SettingsOptionsPage, TheRunButtonTakesTheNextControllerButtonButNotAFixedOne) {
+  EXPECT_EQ(Shown("RunButton"), "SOUTH (A)");
+  ASSERT_TRUE(Click("RunButton"));
+  EXPECT_EQ(Shown("RunButton"), "PRESS A BUTTON");
+  input.PressKey(engine::Key::W);
+  PadPress(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  EXPECT_EQ(PlayerOptions::RunButton(), engine::GamepadButton::South) << "the D-pad keeps its job";
+  EXPECT_EQ(Shown("RunButton"), "PRESS A BUTTON") << "still waiting: a key is not a controller button";
+  PadPress(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+  EXPECT_EQ(PlayerOptions::RunButton(), engine::GamepadButton::RightShoulder);
+  EXPECT_EQ(engine::PreferenceStore::Shared().GetString(PlayerOptions::RunButtonKey), "rightshoulder");
+  EXPECT_EQ(input.State().RunButton(), engine::GamepadButton::RightShoulder);
+  EXPECT_EQ(Shown("RunButton"), "R SHOULDER");
+  EXPECT_EQ(Shown("RunKey"), "Space");
+}
+
+TEST_F(SettingsOptionsPage, StartGivesUpWaitingForAButton) {
+  ASSERT_TRUE(Click("RunButton"));
+  PadPress(SDL_CONTROLLER_BUTTON_START);
+  EXPECT_EQ(PlayerOptions::RunButton(), engine::GamepadButton::South);
+  EXPECT_FALSE(engine::PreferenceStore::Shared().HasKey(PlayerOptions::RunButtonKey));
+  EXPECT_FALSE(At("SettingsScreen/Panel/OptionsCard/RunButton").GetComponent<UI::UIRunKeyButton>()->IsWaitingForKey());
 }
 
 TEST_F(SettingsOptionsPage, ASliderSetsTheVolumeWhereItIsPressed) {
