@@ -219,11 +219,25 @@ AnalyticsClient::AnalyticsClient(const DataFolder& folder, PreferenceStore& pref
 AnalyticsClient::~AnalyticsClient() { Shutdown(); }
 
 void AnalyticsClient::Configure(const DataFolder& folder, PreferenceStore& preferences, AnalyticsSettings settings) {
+  std::lock_guard serialized(_shutdownMutex);  // a shutdown must not race a new set-up
   std::lock_guard lock(_mutex);
-  assert(!_configured && !_shutDown && "the analytics client is configured once");
-  if (_configured || _shutDown) {
+  assert((!_configured || _shutDown) && "the analytics client is configured once per set-up");
+  if (_configured && !_shutDown) {
     spdlog::error("[analytics] configured twice; the second set-up is ignored");
     return;
+  }
+  if (_shutDown) {
+    // The worker has been joined. The sequence numbers go on, so insert ids stay unique.
+    _sessionId = NewSessionId();
+    _stopping = false;
+    _shutDown = _warnedAfterShutdown = false;
+    _initialized = _uploadsEnabled = false;
+    _incoming.clear();
+    _droppedBeforeConfigure = 0;
+    _persistedSequence = _nextSequence - 1;
+    _stats = AnalyticsStats{};
+    _backoff = std::chrono::milliseconds{0};
+    _nextAttempt = {};
   }
   if (settings.batchSize == 0) settings.batchSize = 1;
   if (settings.maxQueuedEvents == 0) settings.maxQueuedEvents = 1;
@@ -445,7 +459,12 @@ AnalyticsStats AnalyticsClient::Stats() const {
 
 bool AnalyticsClient::IsConfigured() const {
   std::lock_guard lock(_mutex);
-  return _configured;
+  return _configured && !_shutDown;
+}
+
+std::int64_t AnalyticsClient::SessionId() const {
+  std::lock_guard lock(_mutex);
+  return _sessionId;
 }
 
 bool AnalyticsClient::IsInitialized() const {

@@ -73,7 +73,10 @@ class AnalyticsClient {
   AnalyticsClient& operator=(const AnalyticsClient&) = delete;
 
   // Opens the queue file, reads or makes the device id (kept in `preferences`), and
-  // starts the background thread. Events logged before go to the queue now. Once.
+  // starts the background thread. Events logged before go to the queue now. Once per
+  // set-up: a client that was shut down may be configured again (the program's next
+  // session, perhaps in another folder), as a new session of its own: nothing logged
+  // in between is queued, and what the last set-up queued stays in its own file.
   void Configure(const DataFolder& folder, PreferenceStore& preferences, AnalyticsSettings settings = {});
 
   // Allows uploads, with this API key; an empty key keeps the configured one.
@@ -98,11 +101,12 @@ class AnalyticsClient {
   void Shutdown();
 
   AnalyticsStats Stats() const;
+  // Configured and not shut down since.
   bool IsConfigured() const;
   bool IsInitialized() const;
   bool UploadsEnabled() const;  // an endpoint is configured
   std::string DeviceId() const;
-  std::int64_t SessionId() const { return _sessionId; }
+  std::int64_t SessionId() const;
 
  private:
   struct PendingEvent {
@@ -127,7 +131,7 @@ class AnalyticsClient {
   AnalyticsSettings _settings;
   std::unique_ptr<AnalyticsQueue> _queue;  // the worker's alone once it runs
   std::string _deviceId;
-  const std::int64_t _sessionId;  // ms since the epoch at construction, unique per process
+  std::int64_t _sessionId;  // ms since the epoch at construction or set-up again, unique per process
   bool _configured = false;
   bool _initialized = false;
   bool _uploadsEnabled = false;

@@ -23,7 +23,7 @@ void StartServices(engine::Engine& engine, const engine::DataFolder& folder, con
 
   engine::AnalyticsClient& analytics = engine::AnalyticsClient::Instance();
   if (analytics.IsConfigured()) {
-    spdlog::warn("[analytics] already set up for this process; the settings of this run are not applied");
+    spdlog::warn("[analytics] still set up for an earlier run; the settings of this run are not applied");
     return;
   }
   engine::AnalyticsSettings analyticsSettings;

@@ -18,7 +18,9 @@ struct ServicesSettings {
 
 // Call once the engine exists and before the first scene loads. Registers the audio
 // clip loader and AudioSource; the game's own components are registered apart
-// (RegisterServicesComponents).
+// (RegisterServicesComponents). The shared analytics client queues into `folder`
+// until StopServices; the next run's StartServices sets it up again, in its own
+// folder (a watched replay's scratch copy, then the player's folder once more).
 void StartServices(engine::Engine& engine, const engine::DataFolder& folder, const ServicesSettings& settings);
 
 // Gives the analytics uploads up to `uploadWait` to deliver what is queued (whatever

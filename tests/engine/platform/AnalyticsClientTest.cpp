@@ -133,6 +133,37 @@ TEST_F(AnalyticsClientTest, DeviceIdIsMadeOnceAndKeptInThePreferences) {
   EXPECT_NE(AnalyticsClient(other, otherPreferences, Settings()).DeviceId(), first);
 }
 
+TEST_F(AnalyticsClientTest, AShutDownClientSetUpAgainQueuesInItsNewFolderAsANewSession) {
+  test::TempFolder otherTemp;
+  DataFolder other = *DataFolder::Open(otherTemp.Path());
+  PreferenceStore otherPreferences(other);
+  AnalyticsClient client(_folder, _preferences, Settings());
+  client.LogEvent("first");
+  const std::int64_t firstSession = client.SessionId();
+  client.Shutdown();
+  EXPECT_FALSE(client.IsConfigured());
+  client.LogEvent("between");  // belongs to no set-up: memory only
+  client.Configure(other, otherPreferences, Settings());
+  EXPECT_TRUE(client.IsConfigured());
+  client.LogEvent("second");
+  client.Shutdown();
+  client.Configure(_folder, _preferences, Settings());
+  client.LogEvent("third");
+  client.Shutdown();
+
+  std::vector<json> here = QueueLines(QueueFile());
+  std::vector<json> there = QueueLines(other.File("analytics_queue.jsonl"));
+  here.erase(here.begin());  // the headers
+  there.erase(there.begin());
+  EXPECT_EQ(EventNames(here), (std::vector<std::string>{"first", "third"}));
+  EXPECT_EQ(EventNames(there), (std::vector<std::string>{"second"}));
+  EXPECT_EQ(here[0]["session_id"], firstSession);
+  EXPECT_NE(here[1]["session_id"], firstSession) << "each set-up is a session of its own";
+  EXPECT_EQ(here[1]["session_id"], client.SessionId());
+  EXPECT_NE(here[0]["insert_id"], here[1]["insert_id"]);
+  EXPECT_EQ(client.LoggedEvents().size(), 4u) << "the run's record keeps every event";
+}
+
 TEST_F(AnalyticsClientTest, BoundedQueueDropsTheOldestAndCountsAcrossRuns) {
   AnalyticsSettings settings = Settings();
   settings.maxQueuedEvents = 5;
