@@ -190,8 +190,10 @@ void UIRunKeyButton::Take(const engine::InputState& input) {
 }
 
 void UIRunKeyButton::Show() {
+  // The longest button names (L SHOULDER) just fit beside the label in large text;
+  // the waiting words are no longer.
   if (ForController())
-    SetText(_value, _waiting ? "PRESS A BUTTON" : ButtonLabel(PlayerOptions::RunButton()));
+    SetText(_value, _waiting ? "PRESS ONE" : ButtonLabel(PlayerOptions::RunButton()));
   else
     SetText(_value, _waiting ? "PRESS A KEY" : std::string(engine::KeyName(PlayerOptions::RunKey())));
 }

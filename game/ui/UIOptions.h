@@ -81,7 +81,7 @@ class UIRunKeyButton : public engine::Component {
   void Show();
 
   std::string _device = "keyboard";      // keyboard (the run key) or controller (the run button)
-  engine::Ref<engine::ui::Text> _value;  // the key's or button's name, or "PRESS A KEY" / "PRESS A BUTTON"
+  engine::Ref<engine::ui::Text> _value;  // the key's or button's name, or "PRESS A KEY" / "PRESS ONE"
   bool _waiting = false;
   int64_t _clickFrame = -1;  // the frame of the click: the press of that frame is not taken
 };

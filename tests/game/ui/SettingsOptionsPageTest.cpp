@@ -77,11 +77,11 @@ TEST_F(SettingsOptionsPage, TheRunKeyTakesTheNextKeyButNotAFixedOne) {
 TEST_F(SettingsOptionsPage, TheRunButtonTakesTheNextControllerButtonButNotAFixedOne) {
   EXPECT_EQ(Shown("RunButton"), "SOUTH (A)");
   ASSERT_TRUE(Click("RunButton"));
-  EXPECT_EQ(Shown("RunButton"), "PRESS A BUTTON");
+  EXPECT_EQ(Shown("RunButton"), "PRESS ONE");
   input.PressKey(engine::Key::W);
   PadPress(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
   EXPECT_EQ(PlayerOptions::RunButton(), engine::GamepadButton::South) << "the D-pad keeps its job";
-  EXPECT_EQ(Shown("RunButton"), "PRESS A BUTTON") << "still waiting: a key is not a controller button";
+  EXPECT_EQ(Shown("RunButton"), "PRESS ONE") << "still waiting: a key is not a controller button";
   PadPress(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
   EXPECT_EQ(PlayerOptions::RunButton(), engine::GamepadButton::RightShoulder);
   EXPECT_EQ(engine::PreferenceStore::Shared().GetString(PlayerOptions::RunButtonKey), "rightshoulder");
