@@ -19,8 +19,8 @@
 namespace {
 
 // A run of the game's services as the program sets them up, with a real HTTP server
-// on this machine as the analytics service. The shared analytics client can be set
-// up once per process, so the run happens in a process of its own.
+// on this machine as the analytics service. The shared analytics client is the
+// process's (other tests log into it too), so the run happens in a process of its own.
 bool RunAndCheck() {
   bool ok = true;
   auto check = [&ok](bool condition, const char* what) {

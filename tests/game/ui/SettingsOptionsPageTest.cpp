@@ -4,6 +4,7 @@
 
 #include "engine/input/InputSystem.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTesting.h"
 #include "game/services/PlayerOptions.h"
@@ -14,6 +15,15 @@
 using namespace screens_test;
 
 namespace {
+
+// Presses a button at its first frame's start, before any Update of that frame, as a
+// focused row pressed with a key or a controller button is.
+class PressOnStart : public engine::Component {
+  ENGINE_COMPONENT(PressOnStart)
+ public:
+  void Start() override { button->onClick.Invoke(); }
+  engine::ui::Button* button = nullptr;
+};
 
 class SettingsOptionsPage : public ScreensTest {
  protected:
@@ -29,15 +39,17 @@ class SettingsOptionsPage : public ScreensTest {
   void TearDown() override { engine::PreferenceStore::Shared() = engine::PreferenceStore(); }
   UI::UISettingsScreen& Settings() { return *engine->FindObjectOfType<UI::UISettingsScreen>(); }
   std::string Shown(const std::string& row) { return TextOf("SettingsScreen/Panel/OptionsCard/" + row + "/Value"); }
-  // A controller button pressed for a frame, then let go.
-  void PadPress(Uint8 button) {
+  void Pad(Uint8 button, bool down) {
     SDL_Event e{};
     e.cbutton.button = button;
-    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
     input.FeedSdlEvent(e);
+  }
+  // A controller button pressed for a frame, then let go.
+  void PadPress(Uint8 button) {
+    Pad(button, true);
     Frames(1);
-    e.type = SDL_CONTROLLERBUTTONUP;
-    input.FeedSdlEvent(e);
+    Pad(button, false);
     Frames(1);
   }
 
@@ -88,6 +100,17 @@ TEST_F(SettingsOptionsPage, TheRunButtonTakesTheNextControllerButtonButNotAFixed
   EXPECT_EQ(input.State().RunButton(), engine::GamepadButton::RightShoulder);
   EXPECT_EQ(Shown("RunButton"), "R SHOULDER");
   EXPECT_EQ(Shown("RunKey"), "Space");
+}
+
+TEST_F(SettingsOptionsPage, ThePressThatPressedTheRowIsNotTakenAsTheRunButton) {
+  Pad(SDL_CONTROLLER_BUTTON_B, true);
+  engine->CreateGameObject("Hand")->AddComponent<PressOnStart>()->button = engine::ui::FindButton("RunButton");
+  Frames(1);
+  EXPECT_EQ(Shown("RunButton"), "PRESS ONE");
+  EXPECT_EQ(PlayerOptions::RunButton(), engine::GamepadButton::South);
+  Pad(SDL_CONTROLLER_BUTTON_B, false);
+  PadPress(SDL_CONTROLLER_BUTTON_B);
+  EXPECT_EQ(PlayerOptions::RunButton(), engine::GamepadButton::East) << "the next press is";
 }
 
 TEST_F(SettingsOptionsPage, StartGivesUpWaitingForAButton) {
