@@ -84,6 +84,7 @@ void InputState::HandleSdlEvent(const SDL_Event& event) {
       const GamepadButton button = GamepadButtonFromSdl(event.cbutton.button);
       SetGamepadButton(button, down);
       switch (button) {
+        case GamepadButton::South: InjectKey(Key::PadSouth, down); return;  // presses the focused button
         case GamepadButton::Start: InjectKey(Key::Escape, down); return;
         case GamepadButton::DpadUp: InjectKey(Key::Up, down); return;
         case GamepadButton::DpadDown: InjectKey(Key::Down, down); return;
@@ -231,7 +232,8 @@ Key InputState::FirstKeyDown() const {
 }
 
 bool InputState::CanBeRunKey(Key key) {
-  if (key == Key::Unknown || key == Key::Count || key == Key::Escape || key == Key::R) return false;
+  if (key == Key::Unknown || key == Key::Count || key == Key::Escape || key == Key::R || key == Key::PadSouth)
+    return false;
   return key < Key::F1 || key > Key::F12;
 }
 

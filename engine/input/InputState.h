@@ -70,9 +70,9 @@ class InputState {
   // Touch positions arrive normalised; this scales them. Resized events update it.
   void SetWindowSize(glm::ivec2 size);
 
-  // The key that holds the pointer like a finger (Space unless remapped). Escape, R
-  // and the F-keys keep their own jobs and are refused (false). A held run key is
-  // let go first.
+  // The key that holds the pointer like a finger (Space unless remapped). Escape, R,
+  // the F-keys and the controller's south button keep their own jobs and are refused
+  // (false). A held run key is let go first.
   bool SetRunKey(Key key);
   Key RunKey() const { return _runKey; }
   static bool CanBeRunKey(Key key);

@@ -30,17 +30,19 @@ Key KeyFromSdlKeycode(std::int32_t keycode) {
     case SDLK_RIGHT: return Key::Right;
     case SDLK_UP: return Key::Up;
     case SDLK_DOWN: return Key::Down;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return Key::Shift;
     default: return Key::Unknown;
   }
 }
 
 std::string_view KeyName(Key key) {
   static constexpr std::array<std::string_view, static_cast<std::size_t>(Key::Count)> names = {
-      "Unknown", "A",     "B",      "C",      "D",         "E",   "F",    "G",     "H",   "I",    "J",  "K",
-      "L",       "M",     "N",      "O",      "P",         "Q",   "R",    "S",     "T",   "U",    "V",  "W",
-      "X",       "Y",     "Z",      "0",      "1",         "2",   "3",    "4",     "5",   "6",    "7",  "8",
-      "9",       "Space", "Return", "Escape", "Backspace", "Tab", "Left", "Right", "Up",  "Down", "F1", "F2",
-      "F3",      "F4",    "F5",     "F6",     "F7",        "F8",  "F9",   "F10",   "F11", "F12"};
+      "Unknown", "A",     "B",      "C",      "D",         "E",   "F",    "G",     "H",   "I",    "J",     "K",
+      "L",       "M",     "N",      "O",      "P",         "Q",   "R",    "S",     "T",   "U",    "V",     "W",
+      "X",       "Y",     "Z",      "0",      "1",         "2",   "3",    "4",     "5",   "6",    "7",     "8",
+      "9",       "Space", "Return", "Escape", "Backspace", "Tab", "Left", "Right", "Up",  "Down", "F1",    "F2",
+      "F3",      "F4",    "F5",     "F6",     "F7",        "F8",  "F9",   "F10",   "F11", "F12",  "Shift", "PadSouth"};
   const auto index = static_cast<std::size_t>(key);
   return index < names.size() ? names[index] : names[0];
 }

@@ -66,6 +66,8 @@ enum class Key : std::uint8_t {
   F10,
   F11,
   F12,
+  Shift,     // either shift key
+  PadSouth,  // a controller's south button, kept as a key so recordings keep it
   Count
 };
 

@@ -13,7 +13,13 @@
 // A disabled Button component does not react and does not take the pointer from a
 // button further up the hierarchy; its graphics still cover what is behind them.
 //
+// The keyboard and a controller reach it through the focus (FocusNavigator): a
+// screen's main button is marked `focusFirst`; `focusRing` names the element the
+// ring is drawn around (and navigated from) when that is not the button's own rect;
+// a button reached otherwise (the settings gear, by Esc or Start) is not `focusable`.
+//
 //   {"type": "Button", "interactable": true, "pressedScale": 0.94}
+//   {"type": "Button", "focusFirst": true, "focusRing": {"ref": "../Prompt:RectTransform"}}
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -23,6 +29,7 @@
 namespace engine::ui {
 
 class Image;
+class RectTransform;
 
 class Button final : public Component {
   ENGINE_COMPONENT(Button)
@@ -31,6 +38,10 @@ class Button final : public Component {
 
   // Listeners run in the order they were added; a destroyed receiver is skipped.
   Event<> onClick;
+  // Left (-1) and Right (+1) while this button has the focus, for a control that
+  // takes a value (a slider). With a listener the two keys step it instead of
+  // moving the focus.
+  Event<int> onStep;
 
   bool Interactable() const { return _interactable; }
   void SetInteractable(bool interactable) { _interactable = interactable; }
@@ -41,16 +52,26 @@ class Button final : public Component {
   // Image on this object.
   Image* TargetGraphic() const;
 
-  // Drawing state, set by the UiSystem from the pointer.
-  bool IsPressed() const { return _pressed; }         // held down over this button
-  bool IsHovered() const { return _hovered; }         // mouse over it, not pressed
-  float PressAmount() const { return _pressAmount; }  // 0 resting .. 1 fully pressed
+  bool Focusable() const { return _focusable; }
+  void SetFocusable(bool focusable) { _focusable = focusable; }
+  bool FocusFirst() const { return _focusFirst; }
+  void SetFocusFirst(bool first) { _focusFirst = first; }
+  // The element the focus ring goes around: the authored one, else this button's.
+  RectTransform* FocusRing() const;
+  void SetFocusRing(RectTransform* ring);
+
+  // Drawing state, set by the UiSystem from the pointer and the focus.
+  bool IsPressed() const { return _pressed; }          // the pointer is held down over it
+  bool IsHovered() const { return _hovered; }          // mouse over it, not pressed
+  bool IsHeldByFocus() const { return _heldByFocus; }  // Enter or the south button held on it
+  float PressAmount() const { return _pressAmount; }   // 0 resting .. 1 fully pressed
   // The tint the target graphic is drawn with now, and the drawn size factor.
   glm::vec4 CurrentTint() const;
   float CurrentScale() const;
 
  private:
   friend class UiSystem;
+  friend class FocusNavigator;
   void Animate(float unscaledDt);
 
   bool _interactable = true;
@@ -60,8 +81,12 @@ class Button final : public Component {
   glm::vec4 _hoverTint{1.08f, 1.08f, 1.08f, 1.0f};
   glm::vec4 _disabledTint{0.62f, 0.62f, 0.62f, 0.85f};
   float _pressSpeed = 14.0f;  // per second, toward the pressed look and back
+  bool _focusable = true;
+  bool _focusFirst = false;  // the main button of its screen
+  Ref<RectTransform> _focusRing;
 
   bool _pressed = false;
+  bool _heldByFocus = false;
   bool _hovered = false;
   float _pressAmount = 0.0f;
 };

@@ -249,6 +249,22 @@ Button* UiSystem::ButtonAt(glm::vec2 screenPoint) {
 void UiSystem::BeginFrame() {
   LayoutPass(false);
   HandlePointer();
+  HandleFocus();
+}
+
+void UiSystem::HandleFocus() {
+  InputSystem* input = Input();
+  if (!input) return;
+  const auto hit = [this](glm::vec2 point) { return HitButton(point); };
+  const bool wasHeld = _focus.Pressed() != nullptr;
+  // The listeners may have moved, hidden or removed anything: lay out afresh.
+  if (_focus.Update(input->State(), hit, glm::vec2(ScreenSize()))) LayoutPass(false);
+  Button* held = _focus.Pressed();
+  if (!held) return;
+  // The south button is also the run button: with toggle to run, the press a button
+  // took must not leave the crowd running.
+  if (!wasHeld) input->Settings().ReleaseToggledPointer();
+  if (std::find(_easing.begin(), _easing.end(), held) == _easing.end()) _easing.emplace_back(held);
 }
 
 void UiSystem::HandlePointer() {
@@ -303,7 +319,7 @@ void UiSystem::AfterLateUpdate(float scaledDt, float unscaledDt) {
     if (Button* b = ref.Get()) b->Animate(unscaledDt);
   std::erase_if(_easing, [](const Ref<Button>& ref) {
     Button* b = ref.Get();
-    return !b || (!b->_pressed && b->_pressAmount <= 0.0f);
+    return !b || (!b->_pressed && !b->_heldByFocus && b->_pressAmount <= 0.0f);
   });
 }
 
@@ -333,7 +349,49 @@ void UiSystem::Draw() {
   _canvas2d->Begin(glm::vec2(ScreenSize()), _window->DrawableSize());
   for (const LaidOutElement& e : _elements)
     if (e.onScreen) DrawElement(e);
+  DrawFocusRing();
   _canvas2d->End();
+}
+
+void UiSystem::DrawFocusRing() {
+  Button* button = _focus.IsShown() ? _focus.Focused() : nullptr;
+  RectTransform* ring = button ? button->FocusRing() : nullptr;
+  if (!ring) return;
+  auto it = std::find_if(_elements.begin(), _elements.end(),
+                         [&](const LaidOutElement& e) { return e.object == &ring->gameObject(); });
+  if (it == _elements.end() || !it->onScreen) return;
+  const LaidOutElement& e = *it;
+  const glm::vec2 axisX(e.toScreen[0]);
+  const glm::vec2 axisY(e.toScreen[1]);
+  const float sx = glm::length(axisX);
+  const float sy = glm::length(axisY);
+  if (sx < 1e-6f || sy < 1e-6f || e.size.x <= 0.0f || e.size.y <= 0.0f) return;
+  const float k = std::sqrt(sx * sy);
+  const glm::vec2 centre = glm::vec2(e.toScreen * glm::vec3(e.rectMin + 0.5f * e.size, 1.0f));
+  const glm::vec2 pixels = e.size * glm::vec2(sx, sy);
+  // Round like the button itself; a ring around a plain element is a pill.
+  float radius = 0.5f * std::min(pixels.x, pixels.y);
+  if (const Image* image = ring->gameObject().GetComponent<Image>(); image && image->Enabled()) {
+    if (image->Shape() == ImageShape::Rect) radius = 0.0f;
+    if (image->Shape() == ImageShape::RoundedRect) radius = std::min(radius, image->CornerRadius() * k);
+  }
+  // Canvas units: a gap that keeps the button's own border apart, then a white band
+  // edged in the labels' dark outline, so it reads on bright sand and dim panels alike.
+  constexpr float kGap = 12.0f, kBand = 9.0f, kEdge = 4.0f;
+  const float rotation = std::atan2(axisX.y, axisX.x);
+  auto outline = [&](float out, float width, glm::vec4 color) {
+    const glm::vec2 size = pixels + glm::vec2(2.0f * out * k);
+    UiStyle style;
+    style.color = glm::vec4(color.r, color.g, color.b, 0.0f);
+    style.cornerRadius = radius + out * k;
+    style.borderWidth = width * k;
+    style.borderColor = color;
+    style.rotation = rotation;
+    _canvas2d->DrawRect({centre - 0.5f * size, size}, style);
+    ++_drawn;
+  };
+  outline(kGap + kBand + kEdge, kBand + 2.0f * kEdge, {0.10f, 0.08f, 0.12f, 0.9f});
+  outline(kGap + kBand, kBand, {1.0f, 1.0f, 1.0f, 1.0f});
 }
 
 std::shared_ptr<const Texture> UiSystem::TextureFor(const Image& image) {

@@ -5,12 +5,13 @@
 //   step 2 (BeginFrame, after the InputSystem's): layout, then the screen pointer
 //          (mouse or first touch; Space never clicks) against the hit areas, the
 //          top-most pointer-catching element winning. A press remembers its button;
-//          the release clicks it if it comes up over the same button.
+//          the release clicks it if it comes up over the same button. Then the
+//          keyboard's and the controller's focus (FocusNavigator).
 //   step 10 (AfterLateUpdate): button press feedback eases on real time.
 //   step 11 (Render, after the 3D renderer's): layout again, as the frame's tweens
 //          left it, then every canvas drawn: world canvases far to near, then screen
-//          canvases by sort order; within a canvas in hierarchy order. The screen is
-//          not cleared here.
+//          canvases by sort order; within a canvas in hierarchy order; the focus
+//          ring, while it shows, over them all. The screen is not cleared here.
 //
 // Headless (no window) builds and lays out the same interface, so tests and the bot
 // can find and click buttons where a player would see them; only drawing is skipped.
@@ -26,6 +27,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/Subsystem.h"
+#include "engine/ui/FocusNavigator.h"
 
 namespace engine {
 class Canvas2D;
@@ -105,6 +107,9 @@ class UiSystem final : public Subsystem {
   Button* ButtonAt(glm::vec2 screenPoint);
   // The button the current press began on, while the pointer is held.
   Button* PressedButton() const { return _pressed.Get(); }
+  // The keyboard's and the controller's focus over the buttons.
+  FocusNavigator& Focus() { return _focus; }
+  const FocusNavigator& Focus() const { return _focus; }
 
   int DrawnElements() const { return _drawn; }  // of the last Render
 
@@ -127,11 +132,13 @@ class UiSystem final : public Subsystem {
   GameObject* HitElement(glm::vec2 point) const;  // on the current layout
   Button* HitButton(glm::vec2 point) const;
   void HandlePointer();
+  void HandleFocus();
   void Press(glm::vec2 point);
   void Release(glm::vec2 point);
   void UpdateFeedback(glm::vec2 point, bool held, bool canHover);
   void Draw();
   void DrawElement(const LaidOutElement& element);
+  void DrawFocusRing();
   std::shared_ptr<const Texture> TextureFor(const Image& image);
   InputSystem* Input() const;
 
@@ -154,6 +161,7 @@ class UiSystem final : public Subsystem {
   Ref<Button> _showingPressed;
   Ref<Button> _hovered;
   std::vector<Ref<Button>> _easing;  // buttons whose press feedback is still moving
+  FocusNavigator _focus;
   bool _wasHeld = false;
   int _drawn = 0;
 };

@@ -63,12 +63,16 @@ void UIFirstScreen::Update() {
 bool UIFirstScreen::IsStartPressHeld() const {
   engine::ui::Button* start = _startGame.Get();
   if (!start || !start->IsActiveAndEnabled()) return false;
+  auto* ui = engine::Engine::HasCurrent() ? engine::Engine::Current().Get<engine::ui::UiSystem>() : nullptr;
+  // Enter or the south button held on the focused control presses it as a finger does;
+  // held on another button (the shop's), that button has the press.
+  engine::ui::Button* focusPress = ui ? ui->Focus().Pressed() : nullptr;
+  if (focusPress) return focusPress == start;
   // The run key (Space unless remapped) or a controller's run button: a press with no
   // spot on the screen, so no button of its own.
   if (engine::Input::PointerHeld() && !engine::Input::ScreenPointerHeld()) return true;
-  if (!engine::Input::ScreenPointerHeld() || !engine::Engine::HasCurrent()) return false;
+  if (!engine::Input::ScreenPointerHeld()) return false;
   // The press began on this control: one on the shop or the settings button is theirs.
-  auto* ui = engine::Engine::Current().Get<engine::ui::UiSystem>();
   return ui && ui->PressedButton() == start;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The start screen, up while the level waits: the tap-to-play control, the coin
 // balance and the level caption. A press on the control (or the run key, Space unless
-// remapped, or a controller's run button) starts the level
-// the moment it goes down, and the crowd runs while it stays down: nobody has to let
-// go and press again. A quick tap starts it just the same. Starting waits until the
+// remapped, or a controller's run button, or Enter on the focused control) starts the
+// level the moment it goes down, and the crowd runs while it stays down: nobody has to let
+// go and press again. The south button held on another focused button (the shop's) is
+// that button's press and starts nothing. A quick tap starts it just the same. Starting waits until the
 // settings panel has let go of the level (the first "canMove" true, a second after
 // the load) and while the panel is closed; a press held through that wait starts the
 // level when it ends.

@@ -5,12 +5,14 @@
 
 #include <glm/mat3x3.hpp>
 
+#include "engine/core/Engine.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "game/services/PlayerOptions.h"
 #include "game/ui/UISupport.h"
 
@@ -119,7 +121,13 @@ void UIOptionSlider::SetPercent(int percent) {
   Show();
 }
 
+void UIOptionSlider::Awake() {
+  if (auto* button = gameObject().GetComponent<engine::ui::Button>()) button->onStep.Add(this, &UIOptionSlider::Step);
+}
+
 void UIOptionSlider::OnEnable() { Show(); }
+
+void UIOptionSlider::Step(int direction) { SetPercent(std::clamp(Percent() + 5 * direction, 0, 100)); }
 
 void UIOptionSlider::Update() {
   auto* button = gameObject().GetComponent<engine::ui::Button>();
@@ -169,7 +177,13 @@ void UIRunKeyButton::Update() {
   if (!_waiting) return;
   // A row pressed with Return or a controller button must not take that press itself.
   if (_clickFrame == engine::Time::FrameCount()) return;
-  if (engine::InputSystem* input = engine::Input::System()) Take(input->State());
+  engine::InputSystem* input = engine::Input::System();
+  if (!input) return;
+  // Enter or the south button taken here must not click this row again as it comes up.
+  const engine::InputState& state = input->State();
+  if (state.FirstKeyDown() != engine::Key::Unknown || state.FirstGamepadButtonDown() != engine::GamepadButton::None)
+    if (auto* ui = engine::Engine::Current().Get<engine::ui::UiSystem>()) ui->Focus().CancelPress();
+  Take(state);
 }
 
 void UIRunKeyButton::Take(const engine::InputState& input) {

@@ -4,7 +4,8 @@
 //
 //   UIOptionSwitch  a row that flips an on/off option on a click and shows it
 //                   {"type": "UIOptionSwitch", "option": "red_warning", "_value": {"ref": "Value:Text"}}
-//   UIOptionSlider  a track that sets a volume (0..100 %) where it is pressed or dragged
+//   UIOptionSlider  a track that sets a volume (0..100 %) where it is pressed or dragged,
+//                   or in steps of 5 % with Left and Right while it has the focus
 //                   {"type": "UIOptionSlider", "option": "music_volume", "_fill": ..., "_value": ...}
 //   UIRunKeyButton  a row that, clicked, takes the next key pressed as the run key, or
 //                   the next controller button as the run button
@@ -51,10 +52,12 @@ class UIOptionSlider : public engine::Component {
   void SetPercent(int percent);
 
  protected:
+  void Awake() override;
   void OnEnable() override;
   void Update() override;  // follows the pointer while the track is pressed
 
  private:
+  void Step(int direction);
   void Show();
 
   std::string _option = "music_volume";  // music_volume or sound_volume
@@ -72,7 +75,7 @@ class UIRunKeyButton : public engine::Component {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;  // a closed panel stops waiting
-  void Update() override;     // the key or button pressed while waiting
+  void Update() override;     // the key or button pressed while waiting; its press clicks nothing more
 
  private:
   bool ForController() const { return _device == "controller"; }
