@@ -7,19 +7,19 @@
 #include "game/services/AudioManager.h"
 
 void Core::Awake() {
-  if (instance.Get()) {
+  RegisteredSingleton::Awake();
+  if (!IsRegistered()) {
     // A copy authored into a scene that loads again goes away with everything on it;
     // switched off first, so nothing else on it wakes, starts or updates meanwhile.
     gameObject().SetActive(false);
     engine::Engine::Current().Destroy(&gameObject());
     return;
   }
-  instance.Reset(this);
   engine::Engine::Current().DontDestroyOnLoad(&gameObject());
 }
 
 void Core::Start() {
-  if (instance.Get() != this) return;
+  if (!IsRegistered()) return;
   engine::Time::SetTargetFrameRate(60);
   SaveManager* save = SaveManager::Instance();
   bool vibration = save ? save->GetBool(SaveKey::VibrationState, true) : true;

@@ -4,14 +4,12 @@
 // the game's pause flag and time scale.
 #include <functional>
 
-#include "engine/core/Component.h"
-#include "engine/core/Ref.h"
+#include "engine/core/Sequence.h"
+#include "game/core/RegisteredSingleton.h"
 
-class Core : public engine::Component {
+class Core : public RegisteredSingleton<Core> {
   ENGINE_COMPONENT(Core)
  public:
-  static Core* Instance() { return instance.Get(); }
-
   // Sets IsGameOnPause to (value == 0) and the engine's time scale to value.
   void SetTimeScale(float value);
   // Runs `action` once after `delay` seconds of game time, on this object.
@@ -25,6 +23,4 @@ class Core : public engine::Component {
 
  private:
   engine::Sequence DelayedAction(float delay, std::function<void()> action);
-
-  static inline engine::Ref<Core> instance;
 };

@@ -1,9 +1,5 @@
 #include "game/core/PlayersController.h"
 
-void PlayersController::Awake() {
-  if (!instance.Get()) instance.Reset(this);
-}
-
 std::vector<engine::GameObject*> PlayersController::Live() const {
   std::vector<engine::GameObject*> out;
   out.reserve(GlobalPlayers.size());

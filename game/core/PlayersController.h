@@ -3,15 +3,13 @@
 // joined. Only the level logic writes it; others read it through Instance().
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "game/core/RegisteredSingleton.h"
 
-class PlayersController : public engine::Component {
+class PlayersController : public RegisteredSingleton<PlayersController> {
   ENGINE_COMPONENT(PlayersController)
  public:
-  static PlayersController* Instance() { return instance.Get(); }
-
   // Weak references: a member destroyed without a death notice reads as none and is
   // skipped by Live().
   std::vector<engine::Ref<engine::GameObject>> GlobalPlayers;
@@ -19,10 +17,4 @@ class PlayersController : public engine::Component {
   // The members that still exist, in order.
   std::vector<engine::GameObject*> Live() const;
   int Count() const { return static_cast<int>(GlobalPlayers.size()); }
-
- protected:
-  void Awake() override;
-
- private:
-  static inline engine::Ref<PlayersController> instance;
 };

@@ -9,16 +9,6 @@
 
 void PoolController::Reflect(engine::FieldVisitor& v) { v("listOfPool", listOfPool); }
 
-void PoolController::Awake() {
-  if (!_instance) _instance.Reset(this);
-}
-
-void PoolController::OnDestroy() {
-  // Only the registered controller clears the registration: a second one going away
-  // must not leave the first unreachable.
-  if (_instance.Get() == this) _instance.Reset();
-}
-
 void PoolController::Start() {
   for (PoolInfo& info : listOfPool) Fill(info);
 }

@@ -1,21 +1,18 @@
 #pragma once
 // A general pool of inactive scene objects, by kind: filled once on its first frame,
 // it hands out its most recently added object first and makes a fresh one when a
-// pool has run dry. The first controller created registers itself as Instance.
+// pool has run dry. The first controller to wake registers itself as Instance.
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "game/core/RegisteredSingleton.h"
 #include "game/light/PoolInfo.h"
 #include "game/light/PoolObjectType.h"
 
-class PoolController : public engine::Component {
+class PoolController : public RegisteredSingleton<PoolController> {
   ENGINE_COMPONENT(PoolController)
  public:
-  // The registered controller, or none.
-  static PoolController* Instance() { return _instance.Get(); }
-
   void Reflect(engine::FieldVisitor& v) override;
 
   // Puts the container under this controller's object, makes `amount` inactive copies
@@ -33,15 +30,11 @@ class PoolController : public engine::Component {
   PoolInfo* GetByType(PoolObjectType type);
 
  protected:
-  void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
  private:
   void Fill(PoolInfo& info);
   engine::GameObject* MakeInactive(PoolInfo& info);
-
-  static inline engine::Ref<PoolController> _instance;
 
  public:
   std::vector<PoolInfo> listOfPool;  // authored pools

@@ -6,7 +6,7 @@
 #include "engine/platform/Haptics.h"
 
 VibrationManager* VibrationManager::Instance() {
-  if (VibrationManager* registered = _instance.Get()) return registered;
+  if (VibrationManager* registered = RegisteredSingleton::Instance()) return registered;
   // Belongs to no scene object, so nothing ever destroys it.
   static VibrationManager inert;
   inert._inert = true;
@@ -14,8 +14,8 @@ VibrationManager* VibrationManager::Instance() {
 }
 
 void VibrationManager::Awake() {
-  if (_instance) return;
-  _instance.Reset(this);
+  RegisteredSingleton::Awake();
+  if (!IsRegistered()) return;
   // Only the registered manager is kept across loads: a copy authored into a scene
   // that is loaded again would otherwise pile up one persistent object per load.
   gameObject().GetEngine().DontDestroyOnLoad(&gameObject());

@@ -2,11 +2,10 @@
 // Short haptic feedback on game events (a death, a character joining), at most one
 // pulse per window of `intervalBetween` seconds of game time. The vibration setting
 // drives the haptics library's own switch, so this manager never reads it.
-#include "engine/core/Component.h"
 #include "engine/core/FieldVisitor.h"
-#include "engine/core/Ref.h"
+#include "game/core/RegisteredSingleton.h"
 
-class VibrationManager : public engine::Component {
+class VibrationManager : public RegisteredSingleton<VibrationManager> {
   ENGINE_COMPONENT(VibrationManager)
  public:
   // The registered manager. Never null: until one registers (or after it is gone)
@@ -14,9 +13,7 @@ class VibrationManager : public engine::Component {
   // `VibrationManager::Instance()->Vibrate()` is always safe.
   static VibrationManager* Instance();
   // Whether a real manager is registered.
-  static bool HasInstance() { return _instance.IsAlive(); }
-  // Replaces the registered manager (null clears it).
-  static void SetInstance(VibrationManager* manager) { _instance.Reset(manager); }
+  static bool HasInstance() { return RegisteredSingleton::Instance() != nullptr; }
 
   void Reflect(engine::FieldVisitor& v) override { v("intervalBetween", intervalBetween); }
 
@@ -39,6 +36,5 @@ class VibrationManager : public engine::Component {
  private:
   void Pulse(bool hard);
 
-  static inline engine::Ref<VibrationManager> _instance;
   bool _inert = false;  // the stand-in Instance() hands out while none is registered
 };
