@@ -25,87 +25,21 @@
 #include "game/crowd/PlayerRagdoll.h"
 #include "game/services/VibrationManager.h"
 #include "tests/support/CaseNames.h"
+#include "tests/support/CrowdMemberTemplate.h"
 #include "tests/support/EngineFixture.h"
 
 using engine::GameObject;
 using engine::HumanoidRig;
-using nlohmann::json;
 
 namespace {
 
-// The rig's bones as nested child objects at their rest positions, each drawn as a box.
-json Bone(int index) {
-  const engine::BoneDef& def = HumanoidRig::GetBone(index);
-  json bone = {
-      {"name", std::string(def.name)},
-      {"transform", {{"position", {def.restPosition.x, def.restPosition.y, def.restPosition.z}}}},
-      {"components",
-       json::array(
-           {{{"type", "MeshRenderer"}, {"mesh", "box"}, {"size", {def.boxSize.x, def.boxSize.y, def.boxSize.z}}}})},
-      {"children", json::array()}};
-  for (int child = 0; child < HumanoidRig::BoneCount; ++child)
-    if (HumanoidRig::GetBone(child).parent == index) bone["children"].push_back(Bone(child));
-  return bone;
-}
-
 // A crowd member (or, with `enemy`, an enemy) as the game authors one.
 std::string CharacterJson(float maxHp, bool enemy = false) {
-  json parts = json::array();
-  for (const engine::BoneDef& def : HumanoidRig::Bones()) {
-    // Paths from the root: Hips/Spine/Head and so on.
-    std::string path(def.name);
-    for (int p = def.parent; p >= 0; p = HumanoidRig::GetBone(p).parent)
-      path = std::string(HumanoidRig::GetBone(p).name) + "/" + path;
-    parts.push_back({{"ref", path}});
-  }
-  const char* ragdoll = enemy ? "EnemyRagdoll" : "PlayerRagdoll";
-  json character = {
-      {"name", "Member"},
-      {"layer", "Player"},
-      {"tag", "Player"},
-      {"components",
-       {{{"type", "CapsuleCollider"}, {"radius", 0.35}, {"height", 1.8}, {"center", {0, 0.9, 0}}},
-        {{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}, {"mass", 70}},
-        {{"type", "PlayerMovement"}, {"_playerAnimator", {{"ref", ".:PlayerAnimator"}}}},
-        {{"type", "Animator"}, {"controller", {{"asset", "Animators/Player"}}}},
-        {{"type", "PlayerAnimator"}},
-        {{"type", "PlayerHealth"}, {"_maxHp", maxHp}},
-        {{"type", ragdoll},
-         {"_capsuleCollider", {{"ref", ".:CapsuleCollider"}}},
-         {"_rigidbodyMain", {{"ref", ".:Rigidbody"}}},
-         {"ragdollParts", parts}},
-        {{"type", "CharacterEffect"},
-         {"_color", {0.1, 0.7, 0.7, 1}},
-         {"_colorParticle", {0.2, 0.8, 0.8, 1}},
-         {"_splash", {{"ref", "Splash:Splash"}}}},
-        {{"type", "PlayerDeath"},
-         {"_playerMove", {{"ref", ".:PlayerMovement"}}},
-         {"_playerAnimator", {{"ref", ".:PlayerAnimator"}}},
-         {"_playerHealt", {{"ref", ".:PlayerHealth"}}},
-         {"_playerRagdoll", {{"ref", ".:PlayerRagdoll"}}},
-         {"_characterEffect", {{"ref", ".:CharacterEffect"}}}}}},
-      {"children",
-       {Bone(HumanoidRig::Hips),
-        {{"name", "Splash"},
-         {"transform", {{"position", {0, 0.02, 0}}, {"scale", {0, 0, 0}}}},
-         {"components",
-          {{{"type", "Splash"},
-            {"_splash", {{"ref", ".:SpriteRenderer"}}},
-            {"_splashParticles", {{{"ref", "Burst:ParticleSystem"}}}}},
-           {{"type", "SpriteRenderer"}, {"sprite", "splash"}}}},
-         {"children", {{{"name", "Burst"}, {"components", {{{"type", "ParticleSystem"}, {"count", 12}}}}}}}}}}};
-  if (enemy) {
-    // An enemy has no movement of its own; its death is not a crowd member's.
-    auto& components = character["components"];
-    components.erase(std::remove_if(components.begin(), components.end(),
-                                    [](const json& c) {
-                                      const std::string type = c["type"];
-                                      return type == "PlayerMovement" || type == "PlayerDeath" ||
-                                             type == "PlayerHealth";
-                                    }),
-                     components.end());
-  }
-  return character.dump();
+  return testing_support::CrowdMemberJson({.maxHp = maxHp,
+                                           .enemy = enemy,
+                                           .color = glm::vec4(0.1f, 0.7f, 0.7f, 1.f),
+                                           .colorParticle = glm::vec4(0.2f, 0.8f, 0.8f, 1.f)})
+      .dump();
 }
 
 // Records OnDeath and OnHealthChange as a subscriber would.
