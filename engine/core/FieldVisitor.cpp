@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
@@ -11,6 +13,32 @@ bool TryParseEnum(std::string_view name, Ease& out) { return EaseFromName(name, 
 
 void FieldVisitor::Fail(const std::string& field, const std::string& message) const {
   throw ContentError(_ctx.file + ": " + _where + ": field '" + field + "': " + message);
+}
+
+const nlohmann::json* FieldVisitor::Declare(const char* name) {
+  _seen.insert(name);
+  if (!_json.is_object()) return nullptr;
+  auto it = _json.find(name);
+  return it == _json.end() ? nullptr : &*it;
+}
+
+bool FieldVisitor::IsNull(const nlohmann::json& j) { return j.is_null(); }
+
+size_t FieldVisitor::ListSize(const nlohmann::json& j, const std::string& f) const {
+  if (!j.is_array()) Fail(f, "expected a list");
+  return j.size();
+}
+
+const nlohmann::json& FieldVisitor::Item(const nlohmann::json& j, size_t i) { return j[i]; }
+
+void FieldVisitor::RequireObject(const nlohmann::json& j, const std::string& f) const {
+  if (!j.is_object()) Fail(f, "expected an object");
+}
+
+FieldVisitor::EnumValue FieldVisitor::ReadEnum(const nlohmann::json& j, const std::string& f) const {
+  if (j.is_number_integer()) return {j.get<int64_t>(), {}};
+  if (j.is_string()) return {std::nullopt, j.get<std::string>()};
+  Fail(f, "expected a number or a name");
 }
 
 void FieldVisitor::CheckUnknown() const {

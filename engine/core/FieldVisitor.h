@@ -6,25 +6,28 @@
 // enum offers TryParseEnum), weak references ({"ref": "Path/To:Type"}), assets
 // ({"asset": "Materials/Ground"}), lists of any of these, and nested records with
 // their own Reflect.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/ContentError.h"
 #include "engine/core/Ease.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Resources.h"
 
 namespace engine {
 
 class GameObject;
-class ResourceStore;
 
 // What a load of one file needs: the store, the file name for messages, the
 // references to wire once every object exists, and the roots "/" paths start from.
@@ -57,11 +60,7 @@ class FieldVisitor {
 
   template <class T>
   FieldVisitor& operator()(const char* name, T& value) {
-    _seen.insert(name);
-    if (!_json.is_object()) return *this;
-    auto it = _json.find(name);
-    if (it == _json.end()) return *this;
-    Read(*it, value, name);
+    if (const nlohmann::json* field = Declare(name)) Read(*field, value, name);
     return *this;
   }
 
@@ -86,7 +85,29 @@ class FieldVisitor {
   void ReadRef(const nlohmann::json& j, Ref_Base& ref, const std::string& f);
   std::string AssetPath(const nlohmann::json& j, const std::string& f);
   template <class T>
-  std::shared_ptr<T> LoadAsset(const std::string& path, const std::string& f);
+  std::shared_ptr<T> LoadAsset(const std::string& path, const std::string& f) {
+    try {
+      return _ctx.resources.Load<T>(path);
+    } catch (const ContentError& e) {
+      Fail(f, e.what());
+    }
+  }
+
+  // The templates below read the JSON only through these, so that this header needs
+  // no more of nlohmann/json than its declaration.
+  // Marks the field as declared; its value, or null when the object has none.
+  const nlohmann::json* Declare(const char* name);
+  static bool IsNull(const nlohmann::json& j);
+  // The length of a list; fails when the value is not one.
+  size_t ListSize(const nlohmann::json& j, const std::string& f) const;
+  static const nlohmann::json& Item(const nlohmann::json& j, size_t i);
+  void RequireObject(const nlohmann::json& j, const std::string& f) const;
+  // An enum as authored: a whole number, or else a name; fails on anything else.
+  struct EnumValue {
+    std::optional<int64_t> number;
+    std::string name;
+  };
+  EnumValue ReadEnum(const nlohmann::json& j, const std::string& f) const;
 
   template <class T>
   void Read(const nlohmann::json& j, Ref<T>& v, const std::string& f) {
@@ -94,7 +115,7 @@ class FieldVisitor {
   }
   template <class T>
   void Read(const nlohmann::json& j, std::shared_ptr<T>& v, const std::string& f) {
-    if (j.is_null()) {
+    if (IsNull(j)) {
       v.reset();
       return;
     }
@@ -102,30 +123,27 @@ class FieldVisitor {
   }
   template <class T>
   void Read(const nlohmann::json& j, std::vector<T>& v, const std::string& f) {
-    if (!j.is_array()) Fail(f, "expected a list");
+    const size_t n = ListSize(j, f);
     v.clear();
-    v.resize(j.size());
-    for (size_t i = 0; i < j.size(); ++i) Read(j[i], v[i], f + "[" + std::to_string(i) + "]");
+    v.resize(n);
+    for (size_t i = 0; i < n; ++i) Read(Item(j, i), v[i], f + "[" + std::to_string(i) + "]");
   }
   template <class E>
   requires std::is_enum_v<E>
   void Read(const nlohmann::json& j, E& v, const std::string& f) {
-    if (j.is_number_integer()) {
-      v = static_cast<E>(j.get<int64_t>());
-    } else if (j.is_string()) {
-      if constexpr (requires(std::string_view s, E & e) { TryParseEnum(s, e); }) {
-        if (!TryParseEnum(j.get<std::string>(), v)) Fail(f, "unknown value '" + j.get<std::string>() + "'");
-      } else {
-        Fail(f, "expected a number");
-      }
+    const EnumValue authored = ReadEnum(j, f);
+    if (authored.number) {
+      v = static_cast<E>(*authored.number);
+    } else if constexpr (requires(std::string_view s, E & e) { TryParseEnum(s, e); }) {
+      if (!TryParseEnum(authored.name, v)) Fail(f, "unknown value '" + authored.name + "'");
     } else {
-      Fail(f, "expected a number or a name");
+      Fail(f, "expected a number");
     }
   }
   template <class T>
   requires requires(T t, FieldVisitor& fv) { t.Reflect(fv); }
   void Read(const nlohmann::json& j, T& v, const std::string& f) {
-    if (!j.is_object()) Fail(f, "expected an object");
+    RequireObject(j, f);
     FieldVisitor nested(j, _ctx, _owner, _where + " field '" + f + "'");
     v.Reflect(nested);
     nested.CheckUnknown();
@@ -138,17 +156,4 @@ class FieldVisitor {
   std::set<std::string> _seen;
 };
 
-}  // namespace engine
-
-#include "engine/core/Resources.h"
-
-namespace engine {
-template <class T>
-std::shared_ptr<T> FieldVisitor::LoadAsset(const std::string& path, const std::string& f) {
-  try {
-    return _ctx.resources.Load<T>(path);
-  } catch (const ContentError& e) {
-    Fail(f, e.what());
-  }
-}
 }  // namespace engine

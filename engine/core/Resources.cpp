@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Engine.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/Template.h"
 #include "engine/platform/AtomicFile.h"
 
@@ -71,6 +74,15 @@ std::filesystem::path ResourceStore::FindFile(const std::string& path,
       if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
     }
   return {};
+}
+
+void ResourceStore::ReadData(const std::filesystem::path& file, const std::string& path,
+                             const std::function<void(FieldVisitor&)>& reflect) {
+  nlohmann::json j = ReadJsonFile(file);
+  LoadContext ctx(*this, file.string());
+  FieldVisitor v(j, ctx, nullptr, "data asset '" + path + "'");
+  reflect(v);
+  v.CheckUnknown();
 }
 
 std::vector<std::string> ResourceStore::ListFolder(const std::string& folder,

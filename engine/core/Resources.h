@@ -7,8 +7,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
+#include <typeinfo>
+#include <utility>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/ContentError.h"
 
@@ -58,7 +63,9 @@ class ResourceStore {
     } else if constexpr (Reflectable<T> && std::is_default_constructible_v<T>) {
       auto file = FindFile(path, {".json"});
       if (file.empty()) return nullptr;
-      loaded = LoadData<T>(file, path);
+      auto data = std::make_shared<T>();
+      ReadData(file, path, [&data](FieldVisitor& v) { data->Reflect(v); });
+      loaded = data;
     } else {
       throw ContentError("no loader for the type of resource '" + path + "'");
     }
@@ -83,8 +90,9 @@ class ResourceStore {
   void ClearCache() { _cache.clear(); }
 
  private:
-  template <class T>
-  std::shared_ptr<void> LoadData(const std::filesystem::path& file, const std::string& path);
+  // Reads a data asset's JSON file through its Reflect; fails on fields it does not declare.
+  void ReadData(const std::filesystem::path& file, const std::string& path,
+                const std::function<void(FieldVisitor&)>& reflect);
 
   struct Loader {
     std::vector<std::string> extensions;
@@ -95,32 +103,8 @@ class ResourceStore {
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> _cache;
 };
 
-namespace Resources {
-template <class T>
-std::shared_ptr<T> Load(const std::string& path);
-template <class T>
-std::vector<std::shared_ptr<T>> LoadAll(const std::string& folder);
-}  // namespace Resources
-
-}  // namespace engine
-
-#include "engine/core/FieldVisitor.h"
-
-namespace engine {
-
 // Reads a whole JSON file; throws ContentError naming the file when it is not valid JSON.
 nlohmann::json ReadJsonFile(const std::filesystem::path& file);
-
-template <class T>
-std::shared_ptr<void> ResourceStore::LoadData(const std::filesystem::path& file, const std::string& path) {
-  nlohmann::json j = ReadJsonFile(file);
-  auto data = std::make_shared<T>();
-  LoadContext ctx(*this, file.string());
-  FieldVisitor v(j, ctx, nullptr, "data asset '" + path + "'");
-  data->Reflect(v);
-  v.CheckUnknown();
-  return data;
-}
 
 namespace Resources {
 ResourceStore& Store();

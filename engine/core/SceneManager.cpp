@@ -1,12 +1,17 @@
 #include "engine/core/SceneManager.h"
 
 #include <spdlog/spdlog.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
 
 namespace engine {
+
+SceneManager::SceneManager(Engine& engine) : _engine(engine) {}
+
+SceneManager::~SceneManager() = default;
 
 void SceneManager::LoadBuildSettings() {
   auto file = _engine.Resources().FindFile("Scenes/build", {".json"});

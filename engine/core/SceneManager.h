@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -23,7 +23,8 @@ struct AsyncOperation {
 
 class SceneManager {
  public:
-  explicit SceneManager(Engine& engine) : _engine(engine) {}
+  explicit SceneManager(Engine& engine);
+  ~SceneManager();
 
   // Reads the build order; throws ContentError when it is missing or malformed.
   void LoadBuildSettings();

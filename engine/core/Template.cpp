@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
@@ -158,11 +160,16 @@ GameObject* Template::Build(Engine& engine, const nlohmann::json& def, Transform
   return go;
 }
 
+Template::Template(nlohmann::json root, std::string path)
+    : _json(std::make_unique<const nlohmann::json>(std::move(root))), _path(std::move(path)) {}
+
+Template::~Template() = default;
+
 GameObject* Template::Instantiate(Engine& engine, Transform* parent, const glm::vec3* position,
                                   const glm::quat* rotation) const {
   LoadContext ctx(engine.Resources(), _path);
   BuildingGuard building(_path);
-  GameObject* root = Build(engine, _json, parent, ctx, "");
+  GameObject* root = Build(engine, *_json, parent, ctx, "");
   ctx.roots = {root};
   ctx.ResolveRefs();
   if (position) root->transform().SetPosition(*position);

@@ -10,7 +10,7 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/FieldVisitor.h"
 
@@ -22,10 +22,11 @@ class Transform;
 
 class Template {
  public:
-  Template(nlohmann::json root, std::string path) : _json(std::move(root)), _path(std::move(path)) {}
+  Template(nlohmann::json root, std::string path);
+  ~Template();
 
   const std::string& Path() const { return _path; }
-  const nlohmann::json& Json() const { return _json; }
+  const nlohmann::json& Json() const { return *_json; }
 
   // Builds a copy; position and rotation (world) when given. Awake and OnEnable
   // run before this returns, once every reference inside the copy is wired.
@@ -38,7 +39,7 @@ class Template {
                            const std::string& where);
 
  private:
-  nlohmann::json _json;
+  std::unique_ptr<const nlohmann::json> _json;  // never null
   std::string _path;
 };
 
