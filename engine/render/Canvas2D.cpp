@@ -31,11 +31,13 @@ layout(location = 7) in float aFillLimit;
 uniform vec2 uCanvasSize;
 out vec2 vLocal;
 out vec2 vUv;
-out vec4 vColor;
-out vec4 vBorderColor;
-out vec2 vHalfSize;
-out vec4 vParams;
-out float vFillLimit;
+// The same at the four corners of a quad: not interpolated, which llvmpipe would do
+// for every pixel.
+flat out vec4 vColor;
+flat out vec4 vBorderColor;
+flat out vec2 vHalfSize;
+flat out vec4 vParams;
+flat out float vFillLimit;
 void main() {
   vLocal = aLocal;
   vUv = aUv;
@@ -51,11 +53,11 @@ void main() {
 constexpr const char* CanvasFragment = R"(#version 330 core
 in vec2 vLocal;
 in vec2 vUv;
-in vec4 vColor;
-in vec4 vBorderColor;
-in vec2 vHalfSize;
-in vec4 vParams;
-in float vFillLimit;
+flat in vec4 vColor;
+flat in vec4 vBorderColor;
+flat in vec2 vHalfSize;
+flat in vec4 vParams;
+flat in float vFillLimit;
 uniform sampler2D uTexture;
 uniform float uSdfEdge;
 out vec4 outColor;

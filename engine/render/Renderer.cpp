@@ -62,15 +62,14 @@ out vec3 vShade;    // lit colour before rim and fog
 out float vFacing;  // dot(normal, toEye), toEye not normalised
 #else
 out vec3 vNormal;
-out vec4 vBase;     // colour, emission
+flat out vec4 vBase;    // colour, emission
 #endif
 out vec3 vToEye;
-out float vRim;     // rim strength: none on what glows by itself
-out vec4 vFog;      // colour, amount
-out float vAlpha;
-#ifdef GROUND
-out vec2 vGround;
-#endif
+// What is the same over the whole instance is not interpolated: llvmpipe sets up and
+// interpolates every other input for every triangle and pixel.
+flat out float vRim;     // rim strength: none on what glows by itself
+flat out vec4 vFog;      // colour, amount
+flat out float vAlpha;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPosition, 1.0);
@@ -92,9 +91,6 @@ void main() {
   vRim = 0.18 * (1.0 - iSurface.x);
   vFog = vec4(mix(uFogColor, iFogColor.rgb, iFogColor.a), iSurface.y * uFogAmount);
   vAlpha = iColor.a;
-#ifdef GROUND
-  vGround = world.xz;
-#endif
   gl_Position = uViewProjection * world;
 }
 )";
@@ -105,19 +101,19 @@ in vec3 vShade;
 in float vFacing;
 #else
 in vec3 vNormal;
-in vec4 vBase;
+flat in vec4 vBase;
 uniform vec3 uLightDirection;
 uniform vec3 uAmbient;
 #endif
 in vec3 vToEye;
-in float vRim;
-in vec4 vFog;
-in float vAlpha;
+flat in float vRim;
+flat in vec4 vFog;
+flat in float vAlpha;
 uniform vec3 uLightColor;
 uniform vec2 uFogRange;  // start, 1 / (end - start)
 out vec4 outColor;
 #ifdef GROUND
-in vec2 vGround;
+uniform vec3 uCameraPosition;  // the ground point is the camera's less vToEye: one input fewer
 float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 float Noise(vec2 p) {
   vec2 i = floor(p);
@@ -139,7 +135,8 @@ void main() {
   float facing = dot(n, vToEye);
 #endif
 #ifdef GROUND
-  color *= mix(0.93, 1.04, 0.65 * Noise(vGround * 0.12) + 0.35 * Noise(vGround * 0.7));
+  vec2 ground = uCameraPosition.xz - vToEye.xz;
+  color *= mix(0.93, 1.04, 0.65 * Noise(ground * 0.12) + 0.35 * Noise(ground * 0.7));
 #endif
   // A faint rim where the surface turns away from the eye keeps silhouettes readable
   // against sand of a similar brightness.
@@ -164,7 +161,7 @@ uniform vec3 uCameraRight;
 uniform vec3 uCameraUp;
 out vec3 vWorld;
 out vec2 vUv;
-out vec4 vColor;
+flat out vec4 vColor;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec3 world;
@@ -185,7 +182,7 @@ void main() {
 constexpr const char* SpriteFragmentHead = R"(#version 330 core
 in vec3 vWorld;
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 uniform sampler2D uTexture;
 uniform int uFogFades;  // shadows fade out in the fog instead of taking its colour
 out vec4 outColor;
@@ -230,6 +227,27 @@ void main() {
 }
 )";
 
+// The smaller picture of the world stretched over the window without smoothing: a
+// plain copy of the nearest texel through two triangles that make the window's
+// rectangle, their corners numbered 0..5 with no vertex data. A shader this simple
+// takes llvmpipe's fast path for screen rectangles; a blit, or a fetch addressed by
+// the fragment's position, costs it about as much as shading the world again.
+constexpr const char* ScaleUpVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+  const vec2 corners[6] = vec2[6](vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 0), vec2(1, 1), vec2(0, 1));
+  vUv = corners[gl_VertexID];
+  gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* ScaleUpFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uWorld;
+out vec4 outColor;
+void main() { outColor = texture(uWorld, vUv); }
+)";
+
 std::string Join(const char* head, const char* body) { return std::string(head) + FogGlsl + body; }
 
 std::unique_ptr<Shader> LitShader(bool flat, bool ground) {
@@ -246,6 +264,8 @@ Renderer::Renderer(std::shared_ptr<GpuCache> cache) : _cache(cache ? std::move(c
     for (bool ground : {false, true}) LitProgram(flat, ground) = LitShader(flat, ground);
   _spriteShader = std::make_unique<Shader>("sprite", SpriteVertex, Join(SpriteFragmentHead, SpriteFragmentBody));
   _trailShader = std::make_unique<Shader>("trail", TrailVertexSource, Join(TrailFragmentHead, TrailFragmentBody));
+  _scaleUpShader = std::make_unique<Shader>("scale up", ScaleUpVertex, ScaleUpFragment);
+  glGenVertexArrays(1, &_emptyArray);
   glGenBuffers(1, &_instanceBuffer);
   glGenVertexArrays(1, &_trailArray);
   glGenBuffers(1, &_trailBuffer);
@@ -272,6 +292,7 @@ Renderer::~Renderer() {
   glDeleteBuffers(1, &_instanceBuffer);
   glDeleteBuffers(1, &_trailBuffer);
   glDeleteVertexArrays(1, &_trailArray);
+  glDeleteVertexArrays(1, &_emptyArray);
   glDeleteQueries(static_cast<GLsizei>(_timers.size()), _timers.data());
   FreeTarget();
 }
@@ -444,15 +465,19 @@ void Renderer::BindTarget(glm::ivec2 size) {
     FreeTarget();
     _target.size = size;
     glGenFramebuffers(1, &_target.framebuffer);
-    glGenRenderbuffers(1, &_target.color);
+    glGenTextures(1, &_target.color);
     glGenRenderbuffers(1, &_target.depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, _target.color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    glBindTexture(GL_TEXTURE_2D, _target.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, _target.depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, _target.framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _target.color);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _target.color, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _target.depth);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, _target.framebuffer);
@@ -462,9 +487,30 @@ void Renderer::BindTarget(glm::ivec2 size) {
 void Renderer::FreeTarget() {
   if (_target.framebuffer == 0) return;
   glDeleteFramebuffers(1, &_target.framebuffer);
-  glDeleteRenderbuffers(1, &_target.color);
+  glDeleteTextures(1, &_target.color);
   glDeleteRenderbuffers(1, &_target.depth);
   _target = {};
+}
+
+void Renderer::ScaleUp() {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, _viewport.x, _viewport.y);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  _current = _scaleUpShader.get();
+  _scaleUpShader->Use();
+  _scaleUpShader->Set("uWorld", 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, _target.color);
+  glBindVertexArray(_emptyArray);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  _stats.stateChanges += 9;
+  ++_stats.drawCalls;
 }
 
 void Renderer::EndFrame() {
@@ -543,13 +589,7 @@ void Renderer::EndFrame() {
   _stats.stateChanges += 4;
   if (scaled) {
     // Scaled up without smoothing, so edges stay crisp; the interface then draws at full size.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _target.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, internal.x, internal.y, 0, 0, _viewport.x, _viewport.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, _viewport.x, _viewport.y);
-    _stats.stateChanges += 3;
-    ++_stats.drawCalls;
+    ScaleUp();
   } else if (_target.framebuffer != 0) {
     FreeTarget();  // back at full size: the smaller frame's memory goes
   }
@@ -566,7 +606,7 @@ void Renderer::EndFrame() {
 }
 
 std::uint64_t Renderer::ShaderCalls() const {
-  std::uint64_t calls = _spriteShader->StateCalls() + _trailShader->StateCalls();
+  std::uint64_t calls = _spriteShader->StateCalls() + _trailShader->StateCalls() + _scaleUpShader->StateCalls();
   for (const auto& shader : _litShaders) calls += shader->StateCalls();
   return calls;
 }

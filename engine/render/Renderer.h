@@ -88,7 +88,7 @@ class Renderer {
  private:
   struct Target {
     unsigned framebuffer = 0;
-    unsigned color = 0;
+    unsigned color = 0;  // a texture, read by the scale-up
     unsigned depth = 0;
     glm::ivec2 size{0};
   };
@@ -99,6 +99,7 @@ class Renderer {
   glm::ivec2 InternalSize(glm::ivec2 viewport) const;
   void BindTarget(glm::ivec2 size);
   void FreeTarget();
+  void ScaleUp();
   void ReadTimer();
   std::uint64_t ShaderCalls() const;
 
@@ -108,6 +109,8 @@ class Renderer {
   std::array<std::unique_ptr<Shader>, 4> _litShaders;  // by LitProgram
   std::unique_ptr<Shader> _spriteShader;
   std::unique_ptr<Shader> _trailShader;
+  std::unique_ptr<Shader> _scaleUpShader;
+  unsigned _emptyArray = 0;  // the scale-up's triangle needs no vertex data
   unsigned _instanceBuffer = 0;
   std::size_t _instanceCapacity = 0;  // bytes the GL buffer holds
   unsigned _trailArray = 0;
