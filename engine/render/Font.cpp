@@ -7,6 +7,11 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <thread>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace engine {
 
@@ -155,15 +160,29 @@ Font::TextLayout Font::Layout(std::string_view utf8, float size) const {
 glm::vec2 Font::Measure(std::string_view utf8, float size) const { return Layout(utf8, size).size; }
 
 const std::shared_ptr<const Texture>& Font::Atlas() const {
-  if (!_atlas) BakeAtlas();
+  WaitForAtlas();
   return _atlas;
 }
 
 const Font::AtlasGlyph& Font::Glyph(char32_t codepoint) const {
-  if (!_atlas) BakeAtlas();
+  WaitForAtlas();
   auto it = _glyphs.find(codepoint);
   if (it == _glyphs.end()) it = _glyphs.find(U'?');
   return it->second;
+}
+
+void Font::PrepareAtlas() const {
+  if (_atlas || _baking.valid()) return;
+  _baking = std::async(std::launch::async, [this] { BakeAtlas(); });
+}
+
+void Font::WaitForAtlas() const {
+  if (_atlas) return;
+  if (_baking.valid())
+    _baking.get();
+  else
+    BakeAtlas();
+  MakeAtlasTexture();
 }
 
 void Font::BakeAtlas() const {
@@ -176,11 +195,23 @@ void Font::BakeAtlas() const {
   std::vector<Bitmap> bitmaps;
   for (char32_t codepoint = 32; codepoint <= 255; ++codepoint) {
     if (!InAtlasRange(codepoint) || Drawable(codepoint) != codepoint) continue;
-    Bitmap bitmap{codepoint, nullptr, 0, 0, 0, 0};
-    bitmap.pixels = stbtt_GetCodepointSDF(&_info->font, scale, static_cast<int>(codepoint), SdfPadding, 128,
-                                          128.0f / static_cast<float>(SdfPadding), &bitmap.width, &bitmap.height,
-                                          &bitmap.xoff, &bitmap.yoff);
-    bitmaps.push_back(bitmap);
+    bitmaps.push_back({codepoint, nullptr, 0, 0, 0, 0});
+  }
+  // Each glyph's field is worked out on its own (stb_truetype only reads the font),
+  // so the cores share them.
+  const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+  auto bake = [&](std::size_t first) {
+    for (std::size_t i = first; i < bitmaps.size(); i += workers) {
+      Bitmap& bitmap = bitmaps[i];
+      bitmap.pixels = stbtt_GetCodepointSDF(&_info->font, scale, static_cast<int>(bitmap.codepoint), SdfPadding, 128,
+                                            128.0f / static_cast<float>(SdfPadding), &bitmap.width, &bitmap.height,
+                                            &bitmap.xoff, &bitmap.yoff);
+    }
+  };
+  {
+    std::vector<std::jthread> helpers;
+    for (std::size_t w = 1; w < workers; ++w) helpers.emplace_back(bake, w);
+    bake(0);
   }
 
   // Shelf packing, tallest first; a one-pixel gap keeps linear filtering from bleeding.
@@ -204,14 +235,15 @@ void Font::BakeAtlas() const {
   }
   const int height = y + shelf + 1;
 
-  Image image(AtlasWidth, height, {255, 255, 255, 0});
+  // Only the distances are kept: the texture draws the white picture from them
+  // whenever it is uploaded.
+  auto distances = std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(AtlasWidth) * height, 0);
   _glyphs.clear();
   for (std::size_t i = 0; i < bitmaps.size(); ++i) {
     const Bitmap& bitmap = bitmaps[i];
     for (int row = 0; row < bitmap.height; ++row) {
-      for (int column = 0; column < bitmap.width; ++column) {
-        image.Set(places[i].x + column, places[i].y + row, {255, 255, 255, bitmap.pixels[row * bitmap.width + column]});
-      }
+      std::copy_n(bitmap.pixels + static_cast<std::ptrdiff_t>(row) * bitmap.width, bitmap.width,
+                  distances->begin() + static_cast<std::ptrdiff_t>(places[i].y + row) * AtlasWidth + places[i].x);
     }
     AtlasGlyph glyph;
     glyph.uvMin = {static_cast<float>(places[i].x) / AtlasWidth,
@@ -223,7 +255,22 @@ void Font::BakeAtlas() const {
     _glyphs.emplace(bitmap.codepoint, glyph);
     if (bitmap.pixels != nullptr) stbtt_FreeSDF(bitmap.pixels, nullptr);
   }
-  _atlas = std::make_shared<const Texture>(std::move(image));
+  _distances = std::move(distances);
+  _atlasHeight = height;
+}
+
+void Font::MakeAtlasTexture() const {
+  // Made on the thread that draws, so the picture's memory is that thread's to return.
+  _atlas = std::make_shared<const Texture>([distances = _distances, height = _atlasHeight] {
+    Image image(AtlasWidth, height, {255, 255, 255, 0});
+    std::vector<std::uint8_t>& pixels = image.Pixels();
+    for (std::size_t i = 0; i < distances->size(); ++i) pixels[i * 4 + 3] = (*distances)[i];
+    return image;
+  });
+#ifdef __GLIBC__
+  // The bake's threads leave their freed glyph fields in arenas of their own.
+  malloc_trim(0);
+#endif
 }
 
 }  // namespace engine

@@ -11,7 +11,9 @@
 
 #include <glm/vec2.hpp>
 
+#include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -58,8 +60,13 @@ class Font {
   float LineHeight(float size) const;  // baseline to baseline
   float Ascent(float size) const;      // top of the line to its baseline
 
-  // The atlas (white, distance in alpha), baked on the first call.
+  // The atlas (white, distance in alpha), baked on the first call unless PrepareAtlas
+  // started it. Once uploaded it keeps only the distances on the CPU, a quarter of it.
   const std::shared_ptr<const Texture>& Atlas() const;
+  // Starts baking the atlas on another thread, so that it is ready (or nearly) when
+  // the first text is drawn: baking every glyph's distance field is the dearest part
+  // of the program's start. Atlas and Glyph wait for it.
+  void PrepareAtlas() const;
   // The atlas entry for a codepoint, '?' for one it lacks; bakes the atlas if needed.
   const AtlasGlyph& Glyph(char32_t codepoint) const;
 
@@ -67,15 +74,20 @@ class Font {
   struct Info;
   explicit Font(std::vector<unsigned char> data, std::unique_ptr<Info> info);
   char32_t Drawable(char32_t codepoint) const;
-  void BakeAtlas() const;
+  void BakeAtlas() const;  // the glyphs and their distances; any thread
+  void MakeAtlasTexture() const;
+  void WaitForAtlas() const;  // until the atlas texture is there, baking it if nobody started
 
   std::vector<unsigned char> _data;  // the font file; stb_truetype reads it in place
   std::unique_ptr<Info> _info;
-  float _ascent = 0.0f;   // font units
-  float _descent = 0.0f;  // font units, negative
-  float _lineGap = 0.0f;  // font units
+  float _ascent = 0.0f;                                                 // font units
+  float _descent = 0.0f;                                                // font units, negative
+  float _lineGap = 0.0f;                                                // font units
+  mutable std::shared_ptr<const std::vector<std::uint8_t>> _distances;  // the atlas's alpha, a byte per pixel
+  mutable int _atlasHeight = 0;                                         // pixels
   mutable std::shared_ptr<const Texture> _atlas;
   mutable std::unordered_map<char32_t, AtlasGlyph> _glyphs;
+  mutable std::future<void> _baking;  // last: a bake still running ends before the rest goes
 };
 
 // Decodes UTF-8; malformed bytes become U+FFFD.

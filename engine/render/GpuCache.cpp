@@ -84,6 +84,7 @@ unsigned GpuCache::Get(const std::shared_ptr<const Texture>& texture) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  texture->ReleasePixels();
   _textures.emplace(texture.get(), TextureEntry{texture, name});
   return name;
 }

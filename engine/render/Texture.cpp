@@ -22,7 +22,32 @@ std::uint8_t ToByte(float value) {
 
 Texture::Texture(engine::Image image, Filter filter) : _image(std::move(image)), _filter(filter) {}
 
+Texture::Texture(std::function<engine::Image()> draw, Filter filter)
+    : _image(draw()), _draw(std::move(draw)), _filter(filter) {}
+
+const engine::Image& Texture::GetImage() const {
+  if (!_drawn) {
+    _image = _draw();
+    _drawn = true;
+  }
+  return _image;
+}
+
+void Texture::ReleasePixels() const {
+  if (!_draw || !_drawn) return;
+  _image = {};
+  _drawn = false;
+}
+
 Texture Texture::SoftDisc(int size) {
+  return Texture([size] { return SoftDiscImage(size); });
+}
+
+Texture Texture::Splash(int size, std::uint32_t seed) {
+  return Texture([size, seed] { return SplashImage(size, seed); });
+}
+
+engine::Image Texture::SoftDiscImage(int size) {
   size = std::max(size, 2);
   engine::Image image(size, size, {255, 255, 255, 0});
   const float half = static_cast<float>(size) * 0.5f;
@@ -35,10 +60,10 @@ Texture Texture::SoftDisc(int size) {
       image.Set(x, y, {255, 255, 255, ToByte(t * t * (3.0f - 2.0f * t))});
     }
   }
-  return Texture(std::move(image));
+  return image;
 }
 
-Texture Texture::Splash(int size, std::uint32_t seed) {
+engine::Image Texture::SplashImage(int size, std::uint32_t seed) {
   size = std::max(size, 8);
   std::mt19937 random(seed);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -78,7 +103,7 @@ Texture Texture::Splash(int size, std::uint32_t seed) {
       image.Set(x, y, {255, 255, 255, ToByte(distance * half + 0.5f)});
     }
   }
-  return Texture(std::move(image));
+  return image;
 }
 
 Texture Texture::White() { return Texture(engine::Image(1, 1, {255, 255, 255, 255}), Filter::Nearest); }

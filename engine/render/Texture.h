@@ -2,10 +2,15 @@
 // A picture used for drawing: sprites, UI images, the font atlas. Immutable once made;
 // shared through std::shared_ptr<const Texture> and uploaded by a renderer on first
 // use. The procedural pictures the game needs are made here, in code.
+//
+// A texture made from a drawing function draws its pixels at once, as one made from
+// an Image, but lets them go once a renderer has uploaded them: the GPU holds the
+// picture, and only a later upload (another GL context) draws it again.
 
 #include "engine/render/Image.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace engine {
 
@@ -14,6 +19,7 @@ class Texture {
   enum class Filter : std::uint8_t { Linear, Nearest };
 
   explicit Texture(Image image, Filter filter = Filter::Linear);
+  explicit Texture(std::function<Image()> draw, Filter filter = Filter::Linear);
 
   // White with an alpha that falls smoothly from 1 at the centre to 0 at the rim:
   // blob shadows and soft glows (tinted by the caller).
@@ -23,13 +29,23 @@ class Texture {
   static Texture Splash(int size = 128, std::uint32_t seed = 1);
   // A single white pixel: untextured quads.
   static Texture White();
+  // The pixels of SoftDisc and Splash.
+  static engine::Image SoftDiscImage(int size);
+  static engine::Image SplashImage(int size, std::uint32_t seed);
 
-  const engine::Image& GetImage() const { return _image; }
+  // The pixels, drawn first if they were let go. Valid until ReleasePixels.
+  const engine::Image& GetImage() const;
   Filter GetFilter() const { return _filter; }
+  // Lets the pixels go if the texture can draw them again; a renderer calls it once
+  // the picture is uploaded.
+  void ReleasePixels() const;
+  bool HoldsPixels() const { return _drawn; }
 
  private:
-  engine::Image _image;
+  mutable engine::Image _image;
+  std::function<engine::Image()> _draw;  // none: _image is kept for good
   Filter _filter = Filter::Linear;
+  mutable bool _drawn = true;
 };
 
 }  // namespace engine

@@ -63,6 +63,9 @@ void Window::SwapBuffers() {
   // its memory. Finishing the frame is what a swap to a screen does.
   if (_offscreen) glFinish();
   SDL_GL_SwapWindow(_window);
+  // The start-up benchmark waits for this line: the program's start ends here.
+  if (!_presented) spdlog::info("render: first frame presented");
+  _presented = true;
 }
 
 void Window::SetFullscreen(bool fullscreen) {

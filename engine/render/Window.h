@@ -62,6 +62,7 @@ class Window {
   bool _fullscreen = false;
   bool _vsync = false;      // the driver accepted a swap interval
   bool _offscreen = false;  // SDL's offscreen driver: no screen to present to
+  bool _presented = false;  // a frame has been swapped to the screen
 };
 
 }  // namespace engine

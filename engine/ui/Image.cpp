@@ -18,7 +18,7 @@ std::uint8_t ToByte(float value) {
 
 // A sunburst: soft-edged rays around a bright core, fading toward the rim; it reads
 // as turning when spun, which a plain disc would not.
-Texture Rays(int size, int rays) {
+engine::Image Rays(int size, int rays) {
   engine::Image image(size, size, {255, 255, 255, 0});
   const float half = static_cast<float>(size) * 0.5f;
   for (int y = 0; y < size; ++y) {
@@ -34,7 +34,7 @@ Texture Rays(int size, int rays) {
       image.Set(x, y, {255, 255, 255, ToByte(std::max(ray * fade * fade * 1.6f, core * core))});
     }
   }
-  return Texture(std::move(image));
+  return image;
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ bool IsBuiltInTexture(std::string_view name) { return name == "SoftDisc" || name
 
 std::shared_ptr<const Texture> MakeBuiltInTexture(std::string_view name) {
   if (name == "SoftDisc") return std::make_shared<const Texture>(Texture::SoftDisc(128));
-  if (name == "Rays") return std::make_shared<const Texture>(Rays(256, 12));
+  if (name == "Rays") return std::make_shared<const Texture>([] { return Rays(256, 12); });
   if (name == "Splash") return std::make_shared<const Texture>(Texture::Splash(128, 7));
   return nullptr;
 }

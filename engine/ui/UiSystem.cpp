@@ -334,16 +334,27 @@ void UiSystem::Render() {
   Draw();
 }
 
+void UiSystem::SetFontPath(std::filesystem::path path) {
+  _fontPath = std::move(path);
+  if (_window && !_font && !_drawingFailed) LoadFont();
+}
+
+void UiSystem::LoadFont() {
+  _font = Font::Load(_fontPath);
+  if (!_font) {
+    spdlog::error("ui: the interface font '{}' cannot be read; the interface is not drawn", _fontPath.string());
+    _drawingFailed = true;
+    return;
+  }
+  _font->PrepareAtlas();
+}
+
 void UiSystem::Draw() {
   _drawn = 0;
   if (!_canvas2d) {
     if (_drawingFailed) return;
-    if (!_font) _font = Font::Load(_fontPath);
-    if (!_font) {
-      spdlog::error("ui: the interface font '{}' cannot be read; the interface is not drawn", _fontPath.string());
-      _drawingFailed = true;
-      return;
-    }
+    if (!_font) LoadFont();
+    if (!_font) return;
     _canvas2d = std::make_unique<Canvas2D>(_font, _cache);
   }
   _canvas2d->Begin(glm::vec2(ScreenSize()), _window->DrawableSize());

@@ -84,8 +84,9 @@ class UiSystem final : public Subsystem {
   // Window pixels the layout fills: the window's own size, or in headless mode the
   // size set here (540x960, the default window, at first).
   glm::ivec2 ScreenSize() const;
-  // The font file read when the labels are first drawn, unless a font was given.
-  void SetFontPath(std::filesystem::path path) { _fontPath = std::move(path); }
+  // The font file of the labels, unless a font was given. With a window it is read
+  // at once and its atlas baked on another thread while the rest starts.
+  void SetFontPath(std::filesystem::path path);
   void SetScreenSize(glm::ivec2 pixels) { _screenSize = pixels; }
   // Every text is drawn this much larger (1: as authored), but never past its rect:
   // a label that would not fit grows only as far as it fits, and never below its
@@ -136,6 +137,7 @@ class UiSystem final : public Subsystem {
   void Press(glm::vec2 point);
   void Release(glm::vec2 point);
   void UpdateFeedback(glm::vec2 point, bool held, bool canHover);
+  void LoadFont();
   void Draw();
   void DrawElement(const LaidOutElement& element);
   void DrawFocusRing();

@@ -305,9 +305,9 @@ int IconSize(std::string_view name) {
   return e ? e->size : 0;
 }
 
-std::shared_ptr<const engine::Texture> MakeIcon(std::string_view name, int size) {
-  const Entry* entry = FindEntry(name);
-  if (!entry || size < 2) return nullptr;
+namespace {
+
+engine::Image DrawIcon(const Entry* entry, int size) {
   engine::Image image(size, size, {255, 255, 255, 0});
   const float pixel = 2.f / static_cast<float>(size);  // picture units per pixel
   for (int y = 0; y < size; ++y) {
@@ -325,7 +325,16 @@ std::shared_ptr<const engine::Texture> MakeIcon(std::string_view name, int size)
       image.Set(x, y, {255, 255, 255, ToByte(alpha)});
     }
   }
-  return std::make_shared<const engine::Texture>(std::move(image));
+  return image;
+}
+
+}  // namespace
+
+std::shared_ptr<const engine::Texture> MakeIcon(std::string_view name, int size) {
+  const Entry* entry = FindEntry(name);
+  if (!entry || size < 2) return nullptr;
+  // The CPU keeps no copy of the picture once it is uploaded.
+  return std::make_shared<const engine::Texture>([entry, size] { return DrawIcon(entry, size); });
 }
 
 std::shared_ptr<const engine::Texture> SharedIcon(std::string_view name) {

@@ -7,6 +7,8 @@
 #include <glm/trigonometric.hpp>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -98,6 +100,20 @@ TEST(ProceduralTexture, SoftDiscIsDarkestInTheMiddleAndClearAtTheRim) {
   EXPECT_EQ(disc.At(63, 32).a, 0);
   EXPECT_GT(disc.At(32, 32).a, disc.At(44, 32).a);
   EXPECT_GT(disc.At(44, 32).a, disc.At(56, 32).a);
+}
+
+TEST(ProceduralTexture, ADrawnPictureLetGoIsDrawnAgainTheSameAndAGivenOneIsKept) {
+  const Texture drawn = Texture::Splash(64, 3);
+  const std::vector<std::uint8_t> pixels = drawn.GetImage().Pixels();
+  drawn.ReleasePixels();
+  EXPECT_FALSE(drawn.HoldsPixels());
+  EXPECT_EQ(drawn.GetImage().Pixels(), pixels);
+  EXPECT_TRUE(drawn.HoldsPixels());
+
+  const Texture given(Image(2, 2, {1, 2, 3, 4}));
+  given.ReleasePixels();  // nothing could draw it again
+  EXPECT_TRUE(given.HoldsPixels());
+  EXPECT_EQ(given.GetImage().At(1, 1), glm::u8vec4(1, 2, 3, 4));
 }
 
 TEST(ProceduralTexture, SplashIsASolidBlobThatDependsOnItsSeed) {

@@ -90,5 +90,24 @@ TEST_F(FontMeasure, AtlasHoldsEveryPrintableAsciiGlyph) {
   EXPECT_EQ(&font->Glyph(0x4E2D), &font->Glyph(U'?'));
 }
 
+TEST_F(FontMeasure, AnAtlasBakedAheadOnOtherThreadsIsTheOneBakedOnDemand) {
+  ASSERT_TRUE(font);
+  const std::shared_ptr<Font> ahead = Font::Load(STAMPEDE_FONT_PATH);
+  ahead->PrepareAtlas();
+  for (char32_t c = 32; c <= 255; ++c) {
+    const Font::AtlasGlyph& mine = ahead->Glyph(c);
+    const Font::AtlasGlyph& theirs = font->Glyph(c);
+    ASSERT_EQ(mine.uvMin, theirs.uvMin) << static_cast<int>(c);
+    ASSERT_EQ(mine.uvMax, theirs.uvMax) << static_cast<int>(c);
+    ASSERT_EQ(mine.offset, theirs.offset) << static_cast<int>(c);
+  }
+  const Image& expected = font->Atlas()->GetImage();
+  EXPECT_EQ(ahead->Atlas()->GetImage().Pixels(), expected.Pixels());
+  // Once uploaded the atlas keeps only its distances, and draws the same picture again from them.
+  ahead->Atlas()->ReleasePixels();
+  EXPECT_FALSE(ahead->Atlas()->HoldsPixels());
+  EXPECT_EQ(ahead->Atlas()->GetImage().Pixels(), expected.Pixels());
+}
+
 }  // namespace
 }  // namespace engine

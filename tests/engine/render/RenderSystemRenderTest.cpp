@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "engine/render/GpuCache.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
@@ -174,6 +175,22 @@ TEST_F(RenderSystemRender, AWorldDrawnAtFewerPixelsFillsTheWindowUnderAFullSizeO
         << p.x << "," << p.y;
   system->GetRenderer().SetResolutionScale(1.0f);
   EXPECT_EQ(Frame().At(PixelOf("Left").x, PixelOf("Left").y), full.At(PixelOf("Left").x, PixelOf("Left").y));
+}
+
+TEST_F(RenderSystemRender, AnUploadedPictureLeavesTheCpuAndIsDrawnAgainForAnotherCache) {
+  const auto texture = std::make_shared<const Texture>(Texture::SoftDisc(16));
+  const Image expected = texture->GetImage();
+  for (int cache = 0; cache < 2; ++cache) {
+    GpuCache gpu;
+    const unsigned name = gpu.Get(texture);
+    ASSERT_NE(name, 0u);
+    EXPECT_FALSE(texture->HoldsPixels()) << "the GPU holds the picture now";
+    Image uploaded(16, 16);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, uploaded.Pixels().data());
+    EXPECT_EQ(uploaded.Pixels(), expected.Pixels()) << "cache " << cache;
+  }
 }
 
 TEST_F(RenderSystemRender, DisabledAndDestroyedRenderersLeaveTheFrame) {
