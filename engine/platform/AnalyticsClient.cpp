@@ -307,6 +307,7 @@ void AnalyticsClient::LogEvent(std::string_view name, const EventProperties& pro
   {
     std::lock_guard lock(_mutex);
     _record.push_back(LoggedEvent{std::string(name), properties});
+    while (_record.size() > std::max<std::size_t>(_settings.maxQueuedEvents, 1)) _record.pop_front();
     if (_shutDown) {
       if (!_warnedAfterShutdown) {
         spdlog::warn("[analytics] event \"{}\" after shutdown is not queued", name);
@@ -326,7 +327,7 @@ void AnalyticsClient::LogEvent(std::string_view name, const EventProperties& pro
 
 std::vector<LoggedEvent> AnalyticsClient::LoggedEvents() const {
   std::lock_guard lock(_mutex);
-  return _record;
+  return {_record.begin(), _record.end()};
 }
 
 bool AnalyticsClient::UploadPossibleLocked() const { return _uploadsEnabled && _initialized; }

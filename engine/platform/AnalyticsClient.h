@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -84,7 +85,8 @@ class AnalyticsClient {
   void LogEvent(std::string_view name);
   void LogEvent(std::string_view name, const EventProperties& properties);
 
-  // Every event logged in this run, oldest first.
+  // The events logged in this run, oldest first: the newest `maxQueuedEvents` of them,
+  // so a long session holds no more than the queue does.
   std::vector<LoggedEvent> LoggedEvents() const;
 
   // Sees every event logged on any client, on the logging thread, as it is logged
@@ -138,7 +140,7 @@ class AnalyticsClient {
   bool _shutDown = false;
   bool _warnedAfterShutdown = false;
 
-  std::vector<LoggedEvent> _record;          // the run's events, in order
+  std::deque<LoggedEvent> _record;           // the run's newest events, in order
   std::vector<PendingEvent> _incoming;       // logged, not yet in the queue file
   std::int64_t _droppedBeforeConfigure = 0;  // pending events over the limit before Configure
   std::int64_t _nextSequence = 1;

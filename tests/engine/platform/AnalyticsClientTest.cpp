@@ -173,6 +173,11 @@ TEST_F(AnalyticsClientTest, BoundedQueueDropsTheOldestAndCountsAcrossRuns) {
     client.Flush(5s);
     EXPECT_EQ(client.Stats().queued, 5u);
     EXPECT_EQ(client.Stats().dropped, 3);
+    // The run's own record in memory is held to the same limit: a long session does not grow.
+    std::vector<LoggedEvent> record = client.LoggedEvents();
+    ASSERT_EQ(record.size(), 5u);
+    EXPECT_EQ(record.front().name, "e3");
+    EXPECT_EQ(record.back().name, "e7");
   }
   std::vector<json> lines = QueueLines(QueueFile());
   ASSERT_EQ(lines.size(), 6u);
