@@ -23,6 +23,7 @@ bool InAtlasRange(char32_t codepoint) {
 }
 
 constexpr int AtlasWidth = 1024;  // pixels
+constexpr int OnEdgeValue = 128;  // the distance field's value on the outline (SdfEdge)
 
 }  // namespace
 
@@ -171,9 +172,9 @@ const Font::AtlasGlyph& Font::Glyph(char32_t codepoint) const {
   return it->second;
 }
 
-void Font::PrepareAtlas() const {
+void Font::PrepareAtlas(const std::filesystem::path& bakedFile) const {
   if (_atlas || _baking.valid()) return;
-  _baking = std::async(std::launch::async, [this] { BakeAtlas(); });
+  _baking = std::async(std::launch::async, [this, bakedFile] { MakeAtlas(bakedFile); });
 }
 
 void Font::WaitForAtlas() const {
@@ -181,31 +182,61 @@ void Font::WaitForAtlas() const {
   if (_baking.valid())
     _baking.get();
   else
-    BakeAtlas();
+    Adopt(Bake());
   MakeAtlasTexture();
 }
 
-void Font::BakeAtlas() const {
+AtlasParameters Font::BakeParameters() {
+  return {BakeSize, SdfPadding, OnEdgeValue, static_cast<float>(OnEdgeValue) / static_cast<float>(SdfPadding),
+          AtlasWidth};
+}
+
+std::uint64_t Font::FileHash() const { return FontFileHash(_data); }
+
+std::vector<char32_t> Font::AtlasCodepoints() const {
+  std::vector<char32_t> codepoints;
+  for (char32_t codepoint = 32; codepoint <= 255; ++codepoint)
+    if (InAtlasRange(codepoint) && Drawable(codepoint) == codepoint) codepoints.push_back(codepoint);
+  return codepoints;
+}
+
+void Font::MakeAtlas(const std::filesystem::path& bakedFile) const {
+  if (!bakedFile.empty()) {
+    AtlasFileRead read = ReadAtlasFile(bakedFile, FileHash(), BakeParameters());
+    if (read.atlas) {
+      const std::vector<char32_t> expected = AtlasCodepoints();
+      const bool same = std::equal(expected.begin(), expected.end(), read.atlas->boxes.begin(), read.atlas->boxes.end(),
+                                   [](char32_t c, const BakedAtlas::Box& box) { return box.codepoint == c; });
+      if (same) {
+        Adopt(std::move(*read.atlas));
+        return;
+      }
+      read.error = "holds other characters than the font";
+    }
+    spdlog::warn("render: the font atlas {} {}; baking it now", bakedFile.string(), read.error);
+  }
+  Adopt(Bake());
+}
+
+BakedAtlas Font::Bake() const {
   struct Bitmap {
     char32_t codepoint;
     unsigned char* pixels;
     int width, height, xoff, yoff;
   };
-  const float scale = stbtt_ScaleForPixelHeight(&_info->font, BakeSize);
+  const AtlasParameters parameters = BakeParameters();
+  const float scale = stbtt_ScaleForPixelHeight(&_info->font, parameters.bakeSize);
   std::vector<Bitmap> bitmaps;
-  for (char32_t codepoint = 32; codepoint <= 255; ++codepoint) {
-    if (!InAtlasRange(codepoint) || Drawable(codepoint) != codepoint) continue;
-    bitmaps.push_back({codepoint, nullptr, 0, 0, 0, 0});
-  }
+  for (const char32_t codepoint : AtlasCodepoints()) bitmaps.push_back({codepoint, nullptr, 0, 0, 0, 0});
   // Each glyph's field is worked out on its own (stb_truetype only reads the font),
   // so the cores share them.
   const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
   auto bake = [&](std::size_t first) {
     for (std::size_t i = first; i < bitmaps.size(); i += workers) {
       Bitmap& bitmap = bitmaps[i];
-      bitmap.pixels = stbtt_GetCodepointSDF(&_info->font, scale, static_cast<int>(bitmap.codepoint), SdfPadding, 128,
-                                            128.0f / static_cast<float>(SdfPadding), &bitmap.width, &bitmap.height,
-                                            &bitmap.xoff, &bitmap.yoff);
+      bitmap.pixels = stbtt_GetCodepointSDF(&_info->font, scale, static_cast<int>(bitmap.codepoint), parameters.padding,
+                                            static_cast<unsigned char>(parameters.onEdge), parameters.distanceScale,
+                                            &bitmap.width, &bitmap.height, &bitmap.xoff, &bitmap.yoff);
     }
   };
   {
@@ -219,44 +250,53 @@ void Font::BakeAtlas() const {
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::sort(order.begin(), order.end(),
             [&](std::size_t a, std::size_t b) { return bitmaps[a].height > bitmaps[b].height; });
-  std::vector<glm::ivec2> places(bitmaps.size());
+  BakedAtlas atlas;
+  atlas.width = parameters.width;
+  atlas.boxes.resize(bitmaps.size());
   int x = 1;
   int y = 1;
   int shelf = 0;
   for (const std::size_t i : order) {
-    if (x + bitmaps[i].width + 1 > AtlasWidth) {
+    if (x + bitmaps[i].width + 1 > atlas.width) {
       x = 1;
       y += shelf + 1;
       shelf = 0;
     }
-    places[i] = {x, y};
-    x += bitmaps[i].width + 1;
-    shelf = std::max(shelf, bitmaps[i].height);
+    const Bitmap& bitmap = bitmaps[i];
+    atlas.boxes[i] = {bitmap.codepoint, x, y, bitmap.width, bitmap.height, bitmap.xoff, bitmap.yoff};
+    x += bitmap.width + 1;
+    shelf = std::max(shelf, bitmap.height);
   }
-  const int height = y + shelf + 1;
+  atlas.height = y + shelf + 1;
 
+  atlas.distances.assign(static_cast<std::size_t>(atlas.width) * atlas.height, 0);
+  for (std::size_t i = 0; i < bitmaps.size(); ++i) {
+    const BakedAtlas::Box& box = atlas.boxes[i];
+    for (int row = 0; row < box.height; ++row) {
+      std::copy_n(bitmaps[i].pixels + static_cast<std::ptrdiff_t>(row) * box.width, box.width,
+                  atlas.distances.begin() + static_cast<std::ptrdiff_t>(box.y + row) * atlas.width + box.x);
+    }
+    if (bitmaps[i].pixels != nullptr) stbtt_FreeSDF(bitmaps[i].pixels, nullptr);
+  }
+  return atlas;
+}
+
+void Font::Adopt(BakedAtlas atlas) const {
+  const auto width = static_cast<float>(atlas.width);
+  const auto height = static_cast<float>(atlas.height);
+  _glyphs.clear();
+  for (const BakedAtlas::Box& box : atlas.boxes) {
+    AtlasGlyph glyph;
+    glyph.uvMin = {static_cast<float>(box.x) / width, static_cast<float>(box.y) / height};
+    glyph.uvMax = {static_cast<float>(box.x + box.width) / width, static_cast<float>(box.y + box.height) / height};
+    glyph.offset = {static_cast<float>(box.xOffset), static_cast<float>(box.yOffset)};
+    glyph.size = {static_cast<float>(box.width), static_cast<float>(box.height)};
+    _glyphs.emplace(box.codepoint, glyph);
+  }
   // Only the distances are kept: the texture draws the white picture from them
   // whenever it is uploaded.
-  auto distances = std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(AtlasWidth) * height, 0);
-  _glyphs.clear();
-  for (std::size_t i = 0; i < bitmaps.size(); ++i) {
-    const Bitmap& bitmap = bitmaps[i];
-    for (int row = 0; row < bitmap.height; ++row) {
-      std::copy_n(bitmap.pixels + static_cast<std::ptrdiff_t>(row) * bitmap.width, bitmap.width,
-                  distances->begin() + static_cast<std::ptrdiff_t>(places[i].y + row) * AtlasWidth + places[i].x);
-    }
-    AtlasGlyph glyph;
-    glyph.uvMin = {static_cast<float>(places[i].x) / AtlasWidth,
-                   static_cast<float>(places[i].y) / static_cast<float>(height)};
-    glyph.uvMax = {static_cast<float>(places[i].x + bitmap.width) / AtlasWidth,
-                   static_cast<float>(places[i].y + bitmap.height) / static_cast<float>(height)};
-    glyph.offset = {static_cast<float>(bitmap.xoff), static_cast<float>(bitmap.yoff)};
-    glyph.size = {static_cast<float>(bitmap.width), static_cast<float>(bitmap.height)};
-    _glyphs.emplace(bitmap.codepoint, glyph);
-    if (bitmap.pixels != nullptr) stbtt_FreeSDF(bitmap.pixels, nullptr);
-  }
-  _distances = std::move(distances);
-  _atlasHeight = height;
+  _distances = std::make_shared<const std::vector<std::uint8_t>>(std::move(atlas.distances));
+  _atlasHeight = atlas.height;
 }
 
 void Font::MakeAtlasTexture() const {

@@ -1,12 +1,14 @@
 #pragma once
 // A TrueType font (stb_truetype). Measuring and laying out text needs no GL context,
 // so the headless layout can size labels; drawing uses a signed-distance glyph atlas
-// baked on first request, sharp at any size and able to draw an outline.
+// baked on first request (or read from the file the build baked), sharp at any size
+// and able to draw an outline.
 //
 // Sizes are pixel heights from the highest ascender to the lowest descender: one line
 // of text at size 40 is 40 pixels tall. Text is UTF-8; '\n' starts a new line; a
 // character the font or the atlas lacks is drawn and measured as '?'.
 
+#include "engine/render/FontAtlasFile.h"
 #include "engine/render/Texture.h"
 
 #include <glm/vec2.hpp>
@@ -63,18 +65,27 @@ class Font {
   // The atlas (white, distance in alpha), baked on the first call unless PrepareAtlas
   // started it. Once uploaded it keeps only the distances on the CPU, a quarter of it.
   const std::shared_ptr<const Texture>& Atlas() const;
-  // Starts baking the atlas on another thread, so that it is ready (or nearly) when
-  // the first text is drawn: baking every glyph's distance field is the dearest part
-  // of the program's start. Atlas and Glyph wait for it.
-  void PrepareAtlas() const;
+  // Starts making the atlas on another thread, so that it is ready (or nearly) when
+  // the first text is drawn: from `bakedFile` (see FontAtlasFile.h) when it is given
+  // and fits this font, else by baking every glyph's distance field, the dearest part
+  // of the program's start (logged when the file was refused). Atlas and Glyph wait.
+  void PrepareAtlas(const std::filesystem::path& bakedFile = {}) const;
   // The atlas entry for a codepoint, '?' for one it lacks; bakes the atlas if needed.
   const AtlasGlyph& Glyph(char32_t codepoint) const;
+
+  // What the atlas is baked with, and the bake itself (any thread; for the build's
+  // bake and for comparing a read atlas with one baked now).
+  static AtlasParameters BakeParameters();
+  BakedAtlas Bake() const;
+  std::uint64_t FileHash() const;  // FontFileHash of the file it was read from
 
  private:
   struct Info;
   explicit Font(std::vector<unsigned char> data, std::unique_ptr<Info> info);
   char32_t Drawable(char32_t codepoint) const;
-  void BakeAtlas() const;  // the glyphs and their distances; any thread
+  std::vector<char32_t> AtlasCodepoints() const;                 // in the atlas's order
+  void MakeAtlas(const std::filesystem::path& bakedFile) const;  // read or baked; any thread
+  void Adopt(BakedAtlas atlas) const;
   void MakeAtlasTexture() const;
   void WaitForAtlas() const;  // until the atlas texture is there, baking it if nobody started
 

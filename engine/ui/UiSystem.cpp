@@ -334,8 +334,9 @@ void UiSystem::Render() {
   Draw();
 }
 
-void UiSystem::SetFontPath(std::filesystem::path path) {
+void UiSystem::SetFontPath(std::filesystem::path path, std::filesystem::path bakedAtlas) {
   _fontPath = std::move(path);
+  _fontAtlasPath = std::move(bakedAtlas);
   if (_window && !_font && !_drawingFailed) LoadFont();
 }
 
@@ -346,7 +347,7 @@ void UiSystem::LoadFont() {
     _drawingFailed = true;
     return;
   }
-  _font->PrepareAtlas();
+  _font->PrepareAtlas(_fontAtlasPath);
 }
 
 void UiSystem::Draw() {

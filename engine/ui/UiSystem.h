@@ -84,9 +84,10 @@ class UiSystem final : public Subsystem {
   // Window pixels the layout fills: the window's own size, or in headless mode the
   // size set here (540x960, the default window, at first).
   glm::ivec2 ScreenSize() const;
-  // The font file of the labels, unless a font was given. With a window it is read
-  // at once and its atlas baked on another thread while the rest starts.
-  void SetFontPath(std::filesystem::path path);
+  // The font file of the labels, unless a font was given, and the file of its atlas
+  // baked ahead (none: baked here). With a window the font is read at once and its
+  // atlas read, or baked, on another thread while the rest starts.
+  void SetFontPath(std::filesystem::path path, std::filesystem::path bakedAtlas = {});
   void SetScreenSize(glm::ivec2 pixels) { _screenSize = pixels; }
   // Every text is drawn this much larger (1: as authored), but never past its rect:
   // a label that would not fit grows only as far as it fits, and never below its
@@ -148,6 +149,7 @@ class UiSystem final : public Subsystem {
   std::shared_ptr<GpuCache> _cache;
   std::shared_ptr<const Font> _font;
   std::filesystem::path _fontPath = STAMPEDE_FONT_PATH;
+  std::filesystem::path _fontAtlasPath;  // the atlas baked ahead, or none
   std::unique_ptr<Canvas2D> _canvas2d;
   bool _drawingFailed = false;  // no font: logged once, nothing drawn
   glm::ivec2 _screenSize{540, 960};

@@ -1,5 +1,7 @@
 #include "game/app/InstallLayout.h"
 
+#include "engine/render/FontAtlasFile.h"
+
 namespace fs = std::filesystem;
 
 InstallLayout FindInstallLayout(const std::string& contentOption, const fs::path& programDir,
@@ -15,5 +17,6 @@ InstallLayout FindInstallLayout(const std::string& contentOption, const fs::path
   if (fs::is_directory(generated, ec)) layout.contentRoots.push_back(generated);
   const fs::path installedFont = shared / "fonts" / build.font.filename();
   layout.font = layout.installed && fs::is_regular_file(installedFont, ec) ? installedFont : build.font;
+  layout.fontAtlas = engine::AtlasFileFor(generated, layout.font);
   return layout;
 }

@@ -10,8 +10,9 @@ struct InstallLayout {
   // The resource store's roots, first found first: the authored content, then the
   // generated content (the synthesized sounds).
   std::vector<std::filesystem::path> contentRoots;
-  std::filesystem::path font;  // the interface font
-  bool installed = false;      // found beside the program rather than in the build trees
+  std::filesystem::path font;       // the interface font
+  std::filesystem::path fontAtlas;  // its atlas as the build baked it, in the generated content
+  bool installed = false;           // found beside the program rather than in the build trees
 };
 
 // The places the build knows about: its source content, its generated content and the font.

@@ -161,7 +161,8 @@ bool Program::SetUpEngine(engine::Engine& engine) {
   engine.SetDataPath(folder->Path());
   StartServices(engine, *folder, services);
   SetUpGame(engine);
-  engine.Add<engine::ui::UiSystem>().SetFontPath(Layout().font);
+  const InstallLayout layout = Layout();
+  engine.Add<engine::ui::UiSystem>().SetFontPath(layout.font, layout.fontAtlas);
   PlayerOptions::Apply(engine);
   LevelController::ForcedLevel.reset();
   if (_replay && _replay->forcedLevel > 0) LevelController::ForcedLevel = _replay->forcedLevel;

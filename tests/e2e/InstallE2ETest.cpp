@@ -64,6 +64,7 @@ TEST_F(InstallE2E, LaysOutTheProgramItsDataAndTheDesktopFiles) {
   for (const fs::path& p : {prefix / "bin" / "stampede", shared / "stoplight-stampede/content/Scenes/build.json",
                             shared / "stoplight-stampede/generated/Audio/Music/Background.wav",
                             shared / "stoplight-stampede/fonts/DejaVuSans-Bold.ttf",
+                            shared / "stoplight-stampede/generated/Fonts/DejaVuSans-Bold.atlas",
                             shared / "applications" / (id + ".desktop"), shared / "metainfo" / (id + ".metainfo.xml"),
                             shared / "icons/hicolor/scalable/apps" / (id + ".svg"), shared / "man/man6/stampede.6"})
     EXPECT_TRUE(fs::is_regular_file(p)) << p;

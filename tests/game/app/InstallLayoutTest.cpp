@@ -39,6 +39,7 @@ TEST_F(InstallLayoutTest, InstalledProgramReadsTheTreeBesideItsOwnFolder) {
     EXPECT_EQ(layout.contentRoots[0], shared / "content");
     EXPECT_EQ(layout.contentRoots[1], shared / "generated");
     EXPECT_EQ(layout.font, shared / "fonts" / "Game.ttf");
+    EXPECT_EQ(layout.fontAtlas, shared / "generated" / "Fonts" / "Game.atlas");
   }
 }
 
@@ -62,6 +63,7 @@ TEST_F(InstallLayoutTest, ProgramInItsBuildFolderReadsTheSourceAndBuildTrees) {
   EXPECT_EQ(layout.contentRoots[0], build.sourceContent);
   EXPECT_EQ(layout.contentRoots[1], build.buildContent);
   EXPECT_EQ(layout.font, build.font);
+  EXPECT_EQ(layout.fontAtlas, build.buildContent / "Fonts" / "Game.atlas");
   // Without the generated sounds (not built yet) only the authored content is read.
   fs::remove_all(build.buildContent);
   EXPECT_EQ(FindInstallLayout("", dir.Path() / "build", build).contentRoots.size(), 1u);
