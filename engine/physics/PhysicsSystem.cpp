@@ -23,25 +23,27 @@ int Depth(const Transform& t) {
   return depth;
 }
 
+}  // namespace
+
 // Sends one trigger callback to every enabled component of `receiver`'s object. Any
 // callback may destroy either collider or other components, so each call is checked.
-void SendTrigger(Collider& receiver, Collider& other, TriggerEventType type) {
-  std::vector<Ref<Component>> components;
-  for (const auto& c : receiver.gameObject().Components()) components.emplace_back(c.get());
+void PhysicsSystem::SendTrigger(Collider& receiver, Collider& other, TriggerEventType type) {
+  const size_t begin = _receivers.size();
+  for (const auto& c : receiver.gameObject().Components()) _receivers.emplace_back(c.get());
+  const size_t end = _receivers.size();
   Ref<Collider> otherRef(&other);
-  for (const Ref<Component>& ref : components) {
-    Component* c = ref.Get();
+  for (size_t i = begin; i < end; ++i) {
+    Component* c = _receivers[i].Get();
     if (!c || !c->IsActiveAndEnabled()) continue;
     Collider* o = otherRef.Get();
-    if (!o) return;
+    if (!o) break;
     if (type == TriggerEventType::Enter)
       c->OnTriggerEnter(*o);
     else
       c->OnTriggerExit(*o);
   }
+  _receivers.resize(begin);
 }
-
-}  // namespace
 
 PhysicsSystem::PhysicsSystem(Engine& engine)
     : _engine(engine),
@@ -99,7 +101,7 @@ bool PhysicsSystem::ApplySettings(const nlohmann::json& settings, std::string* e
 
 void PhysicsSystem::FixedStep(float fixedDt) {
   SyncToWorld();
-  const std::vector<TriggerEvent> events = _world.Step(fixedDt);
+  const std::vector<TriggerEvent>& events = _world.Step(fixedDt);
   SyncFromWorld();
   Deliver(events);
 }
@@ -117,15 +119,19 @@ void PhysicsSystem::SyncFromWorld() {
   // is put back where its body is.
   // Kept between steps so that the step does not allocate once they have grown.
   _moved.clear();
-  for (const MovedBody& m : _world.MovedBodies()) _moved[m.body.Key()] = &m.pose;
+  for (const MovedBody& m : _world.MovedBodies()) _moved.emplace_back(m.body.Key(), &m.pose);
+  std::sort(_moved.begin(), _moved.end());
   _dynamic.clear();
   for (Rigidbody* b : _bodies.Each()) {
     if (b->_isKinematic || b->_id.IsNull()) continue;
-    auto it = _moved.find(b->_id.Key());
-    _dynamic.push_back({Depth(b->transform()), b, it == _moved.end() ? nullptr : it->second});
+    const uint64_t key = b->_id.Key();
+    auto it = std::lower_bound(_moved.begin(), _moved.end(), std::pair<uint64_t, const Pose*>(key, nullptr));
+    const Pose* moved = it != _moved.end() && it->first == key ? it->second : nullptr;
+    _dynamic.push_back({Depth(b->transform()), _dynamic.size(), b, moved});
   }
-  std::stable_sort(_dynamic.begin(), _dynamic.end(),
-                   [](const DynamicEntry& a, const DynamicEntry& b) { return a.depth < b.depth; });
+  std::sort(_dynamic.begin(), _dynamic.end(), [](const DynamicEntry& a, const DynamicEntry& b) {
+    return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
+  });
   for (const DynamicEntry& e : _dynamic) {
     if (e.moved)
       e.body->WriteBack(*e.moved);

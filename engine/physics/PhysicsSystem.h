@@ -16,11 +16,14 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/core/Component.h"
 #include "engine/core/ComponentSet.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Subsystem.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -65,6 +68,7 @@ class PhysicsSystem final : public Subsystem {
   void SyncToWorld();
   void SyncFromWorld();
   void Deliver(const std::vector<TriggerEvent>& events);
+  void SendTrigger(Collider& receiver, Collider& other, TriggerEventType type);
 
   Engine& _engine;
   PhysicsWorld _world;
@@ -76,12 +80,16 @@ class PhysicsSystem final : public Subsystem {
   std::unordered_map<uint64_t, Rigidbody*> _bodyById;     // BodyId::Key()
   // Scratch of SyncFromWorld.
   struct DynamicEntry {
-    int depth;  // ancestors of the body's object
+    int depth;     // ancestors of the body's object
+    size_t order;  // place among the enabled bodies, for ties of depth
     Rigidbody* body;
     const Pose* moved;  // the step's new pose, or none when it did not move
   };
-  std::unordered_map<uint64_t, const Pose*> _moved;
+  std::vector<std::pair<uint64_t, const Pose*>> _moved;  // by BodyId::Key()
   std::vector<DynamicEntry> _dynamic;
+  // The components a trigger callback goes to, a slice per delivery in progress (a
+  // callback may start another delivery).
+  std::vector<Ref<Component>> _receivers;
 };
 
 }  // namespace engine

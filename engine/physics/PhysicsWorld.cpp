@@ -8,6 +8,7 @@
 #include <spdlog/spdlog.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/physics/ShapeOverlap.h"
 #include "engine/physics/SlotMap.h"
 
 namespace engine {
@@ -242,6 +243,9 @@ struct PhysicsWorld::Impl {
   SlotMap<ColliderRec> colliders;
   SlotMap<JointRec> joints;
   std::vector<TriggerPair> contacts;  // overlapping after the last step, sorted
+  std::vector<TriggerPair> found;     // the step's overlaps while they are gathered
+  std::vector<TriggerPair> changed;   // the pairs that ended, then those that began
+  std::vector<TriggerEvent> events;   // what the last step reported
   std::vector<MovedBody> moved;
 
   Impl() {
@@ -542,43 +546,8 @@ struct PhysicsWorld::Impl {
     return raw->id;
   }
 
-  std::vector<TriggerEvent> UpdateTriggers();
-
-  // Collects, for one trigger, every collider it overlaps and may interact with.
-  struct TriggerContactCallback : btCollisionWorld::ContactResultCallback {
-    const Impl& impl;
-    const ColliderRec& trigger;
-    std::vector<TriggerPair>& out;
-
-    TriggerContactCallback(const Impl& i, const ColliderRec& t, std::vector<TriggerPair>& o)
-        : impl(i), trigger(t), out(o) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      if (proxy->m_clientObject == trigger.object.get()) return false;
-      return (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & impl.layers.Mask(trigger.layer)) != 0;
-    }
-
-    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int index0,
-                             const btCollisionObjectWrapper* w1, int, int index1) override {
-      // Bullet also reports near misses within its contact margin; a trigger counts only
-      // shapes that touch or overlap, so a pair ends the step they part.
-      if (point.getDistance() > 0.0f) return 0;
-      const bool selfFirst = w0->getCollisionObject() == trigger.object.get();
-      const ColliderRec* other =
-          impl.ColliderOf(selfFirst ? w1->getCollisionObject() : w0->getCollisionObject(), selfFirst ? index1 : index0);
-      if (!other || other == &trigger || !impl.layers.Interact(trigger.layer, other->layer)) return 0;
-      if (!trigger.body.IsNull() && trigger.body == other->body) return 0;  // parts of one body
-      TriggerPair pair;
-      pair.lo = std::min(trigger.id.Key(), other->id.Key());
-      pair.hi = std::max(trigger.id.Key(), other->id.Key());
-      // Two triggers: the pair is named from the lower key, whichever found it.
-      const bool otherFirst = other->isTrigger && other->id.Key() < trigger.id.Key();
-      pair.first = otherFirst ? other->id : trigger.id;
-      pair.second = otherFirst ? trigger.id : other->id;
-      out.push_back(pair);
-      return 0;
-    }
-  };
+  struct TriggerQuery;
+  const std::vector<TriggerEvent>& UpdateTriggers();
 
   struct RaycastCallback : btCollisionWorld::RayResultCallback {
     const Impl& impl;
@@ -608,29 +577,110 @@ struct PhysicsWorld::Impl {
   };
 };
 
-std::vector<TriggerEvent> PhysicsWorld::Impl::UpdateTriggers() {
-  std::vector<TriggerPair> found;
+namespace {
+
+// The shape of a collision object (a box, capsule or sphere) placed at `pose`, as the
+// overlap test measures it. Bullet's capsules stand along their Y axis.
+RoundedShape Rounded(const btCollisionShape& shape, const btTransform& pose) {
+  RoundedShape r;
+  r.centre = ToGlm(pose.getOrigin());
+  const btMatrix3x3& basis = pose.getBasis();
+  for (int j = 0; j < 3; ++j) r.axes[j] = glm::vec3(basis[0][j], basis[1][j], basis[2][j]);
+  switch (shape.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+      const auto& box = static_cast<const btBoxShape&>(shape);
+      r.core = RoundedShape::Core::Box;
+      r.half = ToGlm(box.getHalfExtentsWithoutMargin());
+      r.radius = box.getMargin();
+      break;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+      r.core = RoundedShape::Core::Segment;
+      r.half = glm::vec3(0.0f, capsule.getHalfHeight(), 0.0f);
+      r.radius = capsule.getRadius();
+      break;
+    }
+    default:  // a sphere
+      r.radius = static_cast<const btSphereShape&>(shape).getRadius();
+      break;
+  }
+  return r;
+}
+
+}  // namespace
+
+// Collects, for one trigger, every collider whose bounds meet the trigger's and which
+// it touches or overlaps and may interact with.
+struct PhysicsWorld::Impl::TriggerQuery : btBroadphaseAabbCallback {
+  const Impl& impl;
+  const ColliderRec& trigger;
+  RoundedShape shape;
+  std::vector<TriggerPair>& out;
+
+  TriggerQuery(const Impl& i, const ColliderRec& t, std::vector<TriggerPair>& o)
+      : impl(i), trigger(t), shape(Rounded(*t.btShape, t.object->getWorldTransform())), out(o) {}
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (object == trigger.object.get()) return true;
+    if (!(static_cast<uint32_t>(proxy->m_collisionFilterGroup) & impl.layers.Mask(trigger.layer))) return true;
+    if (object->getUserIndex() == kOwnerCollider) {
+      const auto* other = static_cast<const ColliderRec*>(object->getUserPointer());
+      Test(other, *other->btShape, object->getWorldTransform());
+    } else if (object->getUserIndex() == kOwnerBody &&
+               object->getCollisionShape()->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+      const auto* body = static_cast<const BodyRec*>(object->getUserPointer());
+      const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
+      for (int i = 0; i < compound->getNumChildShapes(); ++i)
+        Test(impl.ColliderOf(object, i), *compound->getChildShape(i),
+             object->getWorldTransform() * compound->getChildTransform(i));
+    }
+    return true;
+  }
+
+  void Test(const ColliderRec* other, const btCollisionShape& otherShape, const btTransform& otherPose) {
+    if (!other || other == &trigger || !impl.layers.Interact(trigger.layer, other->layer)) return;
+    if (!trigger.body.IsNull() && trigger.body == other->body) return;  // parts of one body
+    if (!Overlap(shape, Rounded(otherShape, otherPose))) return;
+    TriggerPair pair;
+    pair.lo = std::min(trigger.id.Key(), other->id.Key());
+    pair.hi = std::max(trigger.id.Key(), other->id.Key());
+    // Two triggers: the pair is named from the lower key, whichever found it.
+    const bool otherFirst = other->isTrigger && other->id.Key() < trigger.id.Key();
+    pair.first = otherFirst ? other->id : trigger.id;
+    pair.second = otherFirst ? trigger.id : other->id;
+    out.push_back(pair);
+  }
+};
+
+const std::vector<TriggerEvent>& PhysicsWorld::Impl::UpdateTriggers() {
+  // The lists live between steps, so a steady step does not allocate.
+  found.clear();
   colliders.ForEach([&](ColliderRec& c) {
     if (!c.isTrigger || !c.objectInWorld) return;
-    TriggerContactCallback callback(*this, c, found);
-    world.contactTest(c.object.get(), callback);
+    TriggerQuery query(*this, c, found);
+    btVector3 low;
+    btVector3 high;
+    c.btShape->getAabb(c.object->getWorldTransform(), low, high);
+    broadphase.aabbTest(low, high, query);
   });
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());
 
-  std::vector<TriggerEvent> events;
+  events.clear();
   auto emit = [&](TriggerEventType type, const TriggerPair& p) {
     const ColliderRec* first = Get(p.first);
     const ColliderRec* second = Get(p.second);
     if (first && second) events.push_back({type, p.first, p.second, first->userValue, second->userValue});
   };
-  std::vector<TriggerPair> changed;
+  changed.clear();
   std::set_difference(contacts.begin(), contacts.end(), found.begin(), found.end(), std::back_inserter(changed));
   for (const TriggerPair& p : changed) emit(TriggerEventType::Exit, p);
   changed.clear();
   std::set_difference(found.begin(), found.end(), contacts.begin(), contacts.end(), std::back_inserter(changed));
   for (const TriggerPair& p : changed) emit(TriggerEventType::Enter, p);
-  contacts = std::move(found);
+  std::swap(contacts, found);
   return events;
 }
 
@@ -639,9 +689,12 @@ std::vector<TriggerEvent> PhysicsWorld::Impl::UpdateTriggers() {
 PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-std::vector<TriggerEvent> PhysicsWorld::Step(float fixedDt) {
-  if (!(fixedDt > 0.0f)) return {};
+const std::vector<TriggerEvent>& PhysicsWorld::Step(float fixedDt) {
   Impl& m = *_impl;
+  if (!(fixedDt > 0.0f)) {
+    m.events.clear();
+    return m.events;
+  }
   // No sub-steps: the caller already slices time into fixed steps.
   m.world.stepSimulation(fixedDt, 0);
   m.moved.clear();

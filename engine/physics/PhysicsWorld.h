@@ -37,8 +37,9 @@ class PhysicsWorld {
   // of the previous step: Enter for each new pair, Exit for each pair that ended
   // (also because a collider was disabled or its layers stopped interacting). A pair
   // whose collider is destroyed ends silently, so no event carries a dead id. Exits
-  // come before enters. A step of 0 or less does nothing and reports nothing.
-  std::vector<TriggerEvent> Step(float fixedDt);
+  // come before enters. A step of 0 or less does nothing and reports nothing. The list
+  // is valid until the next Step.
+  const std::vector<TriggerEvent>& Step(float fixedDt);
   // Dynamic bodies whose pose the last Step changed (awake ones, and the ones that fell
   // asleep in it). Valid until the next Step.
   const std::vector<MovedBody>& MovedBodies() const;
