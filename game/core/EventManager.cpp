@@ -25,7 +25,7 @@ void EventManager::TriggerEvent(CustomEventType type, const EventPayload* payloa
   if (_observer) _observer(type, payload);
   auto it = bus->eventDictionary.find(type);
   if (it == bus->eventDictionary.end()) return;
-  // Invoke copies the list first, so a dispatch survives listeners that remove
-  // themselves or destroy the bus's own table entry owner.
+  // Invoke runs over the list as it was when it began, so a dispatch survives
+  // listeners that remove themselves or destroy the bus's own table entry owner.
   it->second.Invoke(payload);
 }
