@@ -809,8 +809,13 @@ void PhysicsWorld::SetBodyPose(BodyId id, const Pose& pose) {
   Impl& m = *_impl;
   BodyRec* b = m.Get(id);
   if (!b) return;
+  const btTransform target = ToBt(pose) * Offset(b->com);
+  // A kinematic body already standing there since the last step would be set to what
+  // it is, its bounds and attached colliders included (a crowd standing on red).
+  if (b->kinematic && b->rigid->getWorldTransform() == target && b->rigid->getInterpolationWorldTransform() == target)
+    return;
   // Sets the interpolation pose too, so a kinematic body gets no velocity from a jump.
-  b->rigid->setCenterOfMassTransform(ToBt(pose) * Offset(b->com));
+  b->rigid->setCenterOfMassTransform(target);
   if (b->inWorld) m.world.updateSingleAabb(b->rigid.get());
   if (!b->kinematic) b->rigid->activate(true);
   m.PlaceAttachedObjects(*b);
