@@ -202,6 +202,12 @@ struct BodyRec {
   bool reportedActive = false;  // awake at the end of the previous step
   int group = 0;                // the layers of its enabled solid colliders
   int mask = 0;                 // the layers those interact with
+  // The poses last set on a kinematic body that is out of the world and carries no
+  // object of its own (a live ragdoll's limb following its animation): nothing reads
+  // them until the body is placed, so they are handed to Bullet only then. A kinematic
+  // body's motion in the step is its last move, so the move before it is kept too.
+  mutable std::optional<Pose> pendingPose;
+  mutable std::optional<Pose> pendingBefore;
 };
 
 struct JointRec {
@@ -247,6 +253,10 @@ struct PhysicsWorld::Impl {
   std::vector<TriggerPair> changed;   // the pairs that ended, then those that began
   std::vector<TriggerEvent> events;   // what the last step reported
   std::vector<MovedBody> moved;
+  // Set by everything that may change what the triggers overlap: an object in the
+  // world moved, entered or left it (a change of shape, layer or compound goes through
+  // leaving and entering). While it is clear the overlaps are those of the last step.
+  bool overlapsStale = true;
 
   Impl() {
     world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -284,7 +294,37 @@ struct PhysicsWorld::Impl {
   }
 
   // ---- placement ----
-  static btTransform BodyTransform(const BodyRec& b) { return b.rigid->getWorldTransform() * Offset(-b.com); }
+  static btTransform BodyTransform(const BodyRec& b) {
+    Settle(b);
+    return b.rigid->getWorldTransform() * Offset(-b.com);
+  }
+
+  // Gives Bullet the poses that were held back, in the order they were set, which leaves
+  // the body as if each had been set at once; every read of a body's pose comes here
+  // first.
+  static void Settle(const BodyRec& b) {
+    if (!b.pendingPose) return;
+    if (b.pendingBefore) b.rigid->setCenterOfMassTransform(ToBt(*b.pendingBefore) * Offset(b.com));
+    b.rigid->setCenterOfMassTransform(ToBt(*b.pendingPose) * Offset(b.com));
+    b.pendingBefore.reset();
+    b.pendingPose.reset();
+  }
+
+  // Holds a pose back (see MayHoldPose); Bullet's kinematic body remembers only the
+  // last two poses set on it, its interpolation pose and its world pose.
+  static void Hold(BodyRec& b, const Pose& pose) {
+    if (b.pendingPose) b.pendingBefore = b.pendingPose;
+    b.pendingPose = pose;
+  }
+
+  // A kinematic body out of the world whose colliders have no object of their own:
+  // its pose is seen by nothing until it is read or the body enters the world.
+  bool MayHoldPose(const BodyRec& b) const {
+    if (!b.kinematic || b.inWorld) return false;
+    for (ColliderId id : b.colliders)
+      if (const ColliderRec* c = Get(id); c && c->object) return false;
+    return true;
+  }
 
   btTransform OwnerTransform(const ColliderRec& c) const {
     if (const BodyRec* b = Get(c.body)) return BodyTransform(*b) * ToBt(c.pose);
@@ -300,13 +340,36 @@ struct PhysicsWorld::Impl {
   void PlaceObject(ColliderRec& c) {
     if (!c.object) return;
     c.object->setWorldTransform(OwnerTransform(c) * Offset(c.shape.center));
-    if (c.objectInWorld) world.updateSingleAabb(c.object.get());
+    if (c.objectInWorld) UpdateBounds(*c.object);
+  }
+
+  // Every change of the broadphase goes through these, so the trigger overlaps know
+  // when they must be measured again.
+  void UpdateBounds(btCollisionObject& object) {
+    world.updateSingleAabb(&object);
+    overlapsStale = true;
+  }
+  void AddObject(btCollisionObject& object, int group, int mask) {
+    world.addCollisionObject(&object, group, mask);
+    overlapsStale = true;
+  }
+  void RemoveObject(btCollisionObject& object) {
+    world.removeCollisionObject(&object);
+    overlapsStale = true;
+  }
+  void AddBody(btRigidBody& rigid, int group, int mask) {
+    world.addRigidBody(&rigid, group, mask);
+    overlapsStale = true;
+  }
+  void RemoveBody(btRigidBody& rigid) {
+    world.removeRigidBody(&rigid);
+    overlapsStale = true;
   }
 
   // Puts a collider's own object in or out of the world to match its state.
   void RefreshObject(ColliderRec& c) {
     if (c.objectInWorld) {
-      world.removeCollisionObject(c.object.get());
+      RemoveObject(*c.object);
       c.objectInWorld = false;
     }
     if (!c.body.IsNull() && !c.isTrigger) return;  // lives in its body's shape
@@ -324,8 +387,7 @@ struct PhysicsWorld::Impl {
     PlaceObject(c);
     if (!IsActive(c)) return;
     // A trigger's mask is empty: it never enters a solver pair.
-    world.addCollisionObject(c.object.get(), LayerBit(c.layer),
-                             c.isTrigger ? 0 : static_cast<int>(layers.Mask(c.layer)));
+    AddObject(*c.object, LayerBit(c.layer), c.isTrigger ? 0 : static_cast<int>(layers.Mask(c.layer)));
     c.objectInWorld = true;
   }
 
@@ -338,7 +400,7 @@ struct PhysicsWorld::Impl {
     btVector3 linear = rigid.getLinearVelocity();
     const btVector3 angular = rigid.getAngularVelocity();
     if (b.inWorld) {
-      world.removeRigidBody(&rigid);
+      RemoveBody(rigid);
       b.inWorld = false;
     }
 
@@ -453,10 +515,11 @@ struct PhysicsWorld::Impl {
     const bool idle = b.kinematic && b.children.empty() && !HasMovableJoint(b);
     const bool wanted = b.enabled && !idle;
     if (wanted == b.inWorld) return;
+    Settle(b);
     if (wanted)
-      world.addRigidBody(b.rigid.get(), b.group, b.mask);
+      AddBody(*b.rigid, b.group, b.mask);
     else
-      world.removeRigidBody(b.rigid.get());
+      RemoveBody(*b.rigid);
     b.inWorld = wanted;
   }
 
@@ -468,6 +531,8 @@ struct PhysicsWorld::Impl {
   void RefreshJoint(JointRec& j) {
     BodyRec* a = Get(j.a);
     BodyRec* b = Get(j.b);
+    Settle(*a);  // a joint placed in the world reads both bodies' poses
+    if (b) Settle(*b);
     const btTransform frameA = Offset(-a->com) * j.frameA;
     const btTransform frameB = b ? Offset(-b->com) * j.frameB : j.frameB;
     if (j.kind == JointKind::ConeTwist)
@@ -496,6 +561,7 @@ struct PhysicsWorld::Impl {
   }
 
   void RefreshAll() {
+    overlapsStale = true;  // the layer table changed
     bodies.ForEach([&](BodyRec& b) { RefreshBody(b); });
     colliders.ForEach([&](ColliderRec& c) {
       if (c.body.IsNull()) RefreshObject(c);
@@ -655,6 +721,11 @@ struct PhysicsWorld::Impl::TriggerQuery : btBroadphaseAabbCallback {
 };
 
 const std::vector<TriggerEvent>& PhysicsWorld::Impl::UpdateTriggers() {
+  events.clear();
+  // Nothing in the world moved, came or went since the last measure (a crowd standing
+  // on red): every overlap is as it was, and nothing began or ended.
+  if (!overlapsStale) return events;
+  overlapsStale = false;
   // The lists live between steps, so a steady step does not allocate.
   found.clear();
   colliders.ForEach([&](ColliderRec& c) {
@@ -668,7 +739,6 @@ const std::vector<TriggerEvent>& PhysicsWorld::Impl::UpdateTriggers() {
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());
 
-  events.clear();
   auto emit = [&](TriggerEventType type, const TriggerPair& p) {
     const ColliderRec* first = Get(p.first);
     const ColliderRec* second = Get(p.second);
@@ -704,7 +774,7 @@ const std::vector<TriggerEvent>& PhysicsWorld::Step(float fixedDt) {
     if (active || b.reportedActive) {
       // The step integrated after its own bounds update: refresh them for the trigger
       // tests below and for queries until the next step.
-      m.world.updateSingleAabb(b.rigid.get());
+      m.UpdateBounds(*b.rigid);
       m.PlaceAttachedObjects(b);
       m.moved.push_back({b.id, b.userValue, ToPose(Impl::BodyTransform(b))});
     }
@@ -786,7 +856,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
   if (!b) return;
   for (JointId joint : std::vector<JointId>(b->joints)) DestroyJoint(joint);
   const btTransform pose = Impl::BodyTransform(*b);
-  if (b->inWorld) m.world.removeRigidBody(b->rigid.get());
+  if (b->inWorld) m.RemoveBody(*b->rigid);
   const std::vector<ColliderId> attached = std::move(b->colliders);
   m.bodies.Remove(id.index, id.generation);
   for (ColliderId cid : attached) {
@@ -809,6 +879,11 @@ void PhysicsWorld::SetBodyPose(BodyId id, const Pose& pose) {
   Impl& m = *_impl;
   BodyRec* b = m.Get(id);
   if (!b) return;
+  if (m.MayHoldPose(*b)) {
+    Impl::Hold(*b, pose);
+    return;
+  }
+  Impl::Settle(*b);
   const btTransform target = ToBt(pose) * Offset(b->com);
   // A kinematic body already standing there since the last step would be set to what
   // it is, its bounds and attached colliders included (a crowd standing on red).
@@ -816,7 +891,7 @@ void PhysicsWorld::SetBodyPose(BodyId id, const Pose& pose) {
     return;
   // Sets the interpolation pose too, so a kinematic body gets no velocity from a jump.
   b->rigid->setCenterOfMassTransform(target);
-  if (b->inWorld) m.world.updateSingleAabb(b->rigid.get());
+  if (b->inWorld) m.UpdateBounds(*b->rigid);
   if (!b->kinematic) b->rigid->activate(true);
   m.PlaceAttachedObjects(*b);
 }
@@ -960,7 +1035,7 @@ void PhysicsWorld::DestroyCollider(ColliderId id) {
   Impl& m = *_impl;
   ColliderRec* c = m.Get(id);
   if (!c) return;
-  if (c->objectInWorld) m.world.removeCollisionObject(c->object.get());
+  if (c->objectInWorld) m.RemoveObject(*c->object);
   const BodyId body = c->body;
   m.ForgetContacts(id);
   m.colliders.Remove(id.index, id.generation);
@@ -1024,7 +1099,7 @@ void PhysicsWorld::SetColliderShape(ColliderId id, const ShapeDef& shape) {
   if (!c) return;
   // The old shape leaves the world (and its body's compound) before it is freed.
   if (c->objectInWorld) {
-    m.world.removeCollisionObject(c->object.get());
+    m.RemoveObject(*c->object);
     c->objectInWorld = false;
   }
   auto old = std::move(c->btShape);

@@ -195,6 +195,54 @@ TEST(PhysicsBody, RagdollFallsAndComesToRestOnTheFloor) {
   EXPECT_LT(world.BodyPose(doll.head.body).position.z, 0.0f);
 }
 
+// A live limb out of the world may have its poses handed to Bullet late; what the
+// world then does must be what it does with a limb whose poses take effect at once (one
+// carrying a trigger, which Bullet sees at every move). The torso goes dynamic alone, so
+// its kinematic partners join the world moving as their animation last moved them.
+TEST(PhysicsBody, ALiveLimbMovesAsIfEachPoseWasSetAtOnce) {
+  PhysicsWorld held;
+  PhysicsWorld seen;
+  Ragdoll heldDoll(held, glm::vec3(0));
+  Ragdoll seenDoll(seen, glm::vec3(0));
+  for (const auto& p : seenDoll.parts)
+    seen.CreateCollider({.shape = ShapeDef::Sphere(0.05f), .isTrigger = true, .body = p.body});
+
+  std::vector<glm::vec3> start;
+  for (const auto& p : heldDoll.parts) start.push_back(held.BodyPose(p.body).position);
+  // The whole doll runs along x and turns, a little more each frame.
+  auto animated = [&](size_t part, int frame) {
+    const glm::quat turn = glm::angleAxis(0.02f * frame, glm::vec3(0, 1, 0));
+    return Pose{turn * start[part] + glm::vec3(0.05f * frame, 0, 0), turn};
+  };
+  for (int frame = 1; frame <= 20; ++frame) {
+    for (size_t i = 0; i < heldDoll.parts.size(); ++i) {
+      held.SetBodyPose(heldDoll.parts[i].body, animated(i, frame));
+      seen.SetBodyPose(seenDoll.parts[i].body, animated(i, frame));
+    }
+    // Now and then a pose is read back, which hands it over; the last frames are not.
+    if (frame % 5 == 0)
+      for (size_t i = 0; i < heldDoll.parts.size(); ++i)
+        EXPECT_LT(glm::distance(held.BodyPose(heldDoll.parts[i].body).position, animated(i, frame).position), 1e-5f);
+    held.Step(kDt);
+    seen.Step(kDt);
+  }
+
+  held.SetKinematic(heldDoll.torso.body, false);
+  seen.SetKinematic(seenDoll.torso.body, false);
+  for (int i = 0; i < 3; ++i) {
+    held.Step(kDt);
+    seen.Step(kDt);
+  }
+  for (size_t i = 0; i < heldDoll.parts.size(); ++i) {
+    const Pose a = held.BodyPose(heldDoll.parts[i].body);
+    const Pose b = seen.BodyPose(seenDoll.parts[i].body);
+    EXPECT_LT(glm::distance(a.position, b.position), 1e-4f) << "part " << i;
+    EXPECT_GT(std::abs(glm::dot(a.rotation, b.rotation)), 1.0f - 1e-6f) << "part " << i;
+  }
+  EXPECT_LT(glm::distance(held.LinearVelocity(heldDoll.torso.body), seen.LinearVelocity(seenDoll.torso.body)), 1e-3f);
+  EXPECT_LT(glm::distance(held.AngularVelocity(heldDoll.torso.body), seen.AngularVelocity(seenDoll.torso.body)), 1e-3f);
+}
+
 TEST(PhysicsBody, JointsHoldTheBodiesTogether) {
   PhysicsWorld world;
   Floor(world);

@@ -1,5 +1,7 @@
 // Trigger contacts: enter and exit once per pair, for kinematic and static movers,
 // through disabling, removal, layer changes and the layer matrix.
+#include <functional>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -197,6 +199,50 @@ TEST_F(PhysicsTrigger, LayerMatrixDecidesWhoTriggers) {
   EXPECT_EQ(both.size(), 2u);
   for (const auto& e : both) EXPECT_EQ(e.type, TriggerEventType::Enter);
 }
+
+// Steps in which nothing moves report nothing, however many there are; each kind of
+// change after them is still seen, in the step that follows it.
+struct QuietChange {
+  const char* name;
+  std::function<void(PhysicsWorld&, ColliderId zone, ColliderId outside, BodyId carrier)> change;
+};
+
+class PhysicsTriggerAfterQuiet : public PhysicsTrigger, public ::testing::WithParamInterface<QuietChange> {};
+
+TEST_P(PhysicsTriggerAfterQuiet, SeesTheChange) {
+  // A standalone sphere just outside the zone and an empty kinematic body beside it.
+  const ColliderId outside =
+      _world.CreateCollider({.shape = ShapeDef::Sphere(0.5f), .layer = PhysicsLayer::Player, .pose = At(3.0f)});
+  const BodyId carrier = _world.CreateBody({.pose = At(3.0f), .isKinematic = true});
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(Step().empty());
+  GetParam().change(_world, _zone, outside, carrier);
+  EXPECT_TRUE(Is(Step(), TriggerEventType::Enter, _zone, outside));
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(Step().empty());
+  _world.SetColliderPose(outside, At(30.0f));
+  EXPECT_TRUE(Is(Step(), TriggerEventType::Exit, _zone, outside));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, PhysicsTriggerAfterQuiet,
+    ::testing::Values(QuietChange{"ColliderMoved", [](PhysicsWorld& w, ColliderId, ColliderId c,
+                                                      BodyId) { w.SetColliderPose(c, At(1.0f)); }},
+                      QuietChange{"ZoneMoved", [](PhysicsWorld& w, ColliderId zone, ColliderId,
+                                                  BodyId) { w.SetColliderPose(zone, At(1.0f)); }},
+                      QuietChange{"ColliderGrown", [](PhysicsWorld& w, ColliderId, ColliderId c,
+                                                      BodyId) { w.SetColliderShape(c, ShapeDef::Sphere(1.5f)); }},
+                      QuietChange{"AttachedToABodyThatMoves",
+                                  [](PhysicsWorld& w, ColliderId, ColliderId c, BodyId body) {
+                                    w.AttachCollider(c, body, Pose{});
+                                    w.SetBodyPose(body, At(0.0f));
+                                  }},
+                      QuietChange{"LayersMadeToMeet",
+                                  [](PhysicsWorld& w, ColliderId, ColliderId c, BodyId) {
+                                    w.SetLayerCollision(PhysicsLayer::Player, PhysicsLayer::Trigger, false);
+                                    w.SetColliderPose(c, At(1.0f));
+                                    w.Step(kDt);  // moved in, but ignored by the zone
+                                    w.SetLayerCollision(PhysicsLayer::Player, PhysicsLayer::Trigger, true);
+                                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTrigger, TwoTriggersMakeOnePair) {
   const ColliderId other =
