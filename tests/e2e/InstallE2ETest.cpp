@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 #include <nlohmann/json.hpp>
@@ -90,6 +92,21 @@ TEST_F(InstallE2E, DesktopEntryAndMetainfoPassTheirValidators) {
                   Quote(log) + " 2>&1"),
             0)
       << ReadFile(log);
+}
+
+// AppStream takes screenshots only as web addresses; each names a picture in
+// docs/screenshots that the release publishes there, and one is the default.
+TEST_F(InstallE2E, MetainfoScreenshotsAreTheReleasedPictures) {
+  const std::string meta = ReadFile(prefix / "share/metainfo" / (id + ".metainfo.xml"));
+  const fs::path pictures = fs::path(STAMPEDE_SOURCE_CONTENT_DIR).parent_path() / "docs/screenshots";
+  const std::regex image("<image>https://stoplightstampede\\.org/screenshots/([^<]+)</image>");
+  std::vector<std::string> names;
+  for (auto it = std::sregex_iterator(meta.begin(), meta.end(), image); it != std::sregex_iterator(); ++it)
+    names.push_back((*it)[1]);
+  ASSERT_FALSE(names.empty()) << meta;
+  for (const std::string& name : names) EXPECT_TRUE(fs::is_regular_file(pictures / name)) << name;
+  EXPECT_NE(meta.find("<screenshot type=\"default\">"), std::string::npos);
+  EXPECT_NE(meta.find("<url type=\"homepage\">https://stoplightstampede.org</url>"), std::string::npos);
 }
 
 TEST_F(InstallE2E, InstalledProgramPlaysALevelFromAnotherFolder) {
