@@ -6,7 +6,8 @@
 #   3. in a fresh copy of that root, which has none of the game's libraries yet,
 #      `apt-get install -y ./the.deb`, checks what `dpkg -L` lists and the files'
 #      owners and modes, and that `ldd` finds every library of the program and the
-#      Mesa drivers;
+#      Mesa drivers, and runs desktop-file-validate and appstreamcli on the installed
+#      menu entry and metainfo;
 #   4. starts the game as the menu does, by the Exec line of the installed desktop
 #      entry, as an ordinary user: headless for a level the bot must win, then in a
 #      window under Xvfb for a screenshot, which must exit cleanly;
@@ -230,6 +231,18 @@ done
 grep -qE '^/usr/share/man/man6/stampede\.6(\.gz)?$' "$out/dpkg-L.txt" || fail "dpkg -L lists no manual page"
 echo "dpkg -L: $(wc -l < "$out/dpkg-L.txt") entries, everything expected is there"
 
+# The menu entry and the metainfo as installed, through this machine's validators
+# (scripts/deps.sh installs them); software centres refuse what they refuse.
+validators="not run: desktop-file-validate or appstreamcli missing on this machine"
+if command -v desktop-file-validate > /dev/null && command -v appstreamcli > /dev/null; then
+  desktop-file-validate "$root$desktop" > "$out/validate.log" 2>&1 ||
+    { cat "$out/validate.log"; fail "desktop-file-validate rejects $desktop"; }
+  appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" >> "$out/validate.log" 2>&1 ||
+    { cat "$out/validate.log"; fail "appstreamcli rejects $id.metainfo.xml"; }
+  validators="desktop-file-validate and appstreamcli validate --no-net pass"
+fi
+echo "validators: $validators"
+
 # --- 4. Start it from the menu entry ----------------------------------------------------
 # The Exec line with its field codes (%f, %U, ...) dropped, as a launcher started
 # without files would run it.
@@ -300,6 +313,7 @@ done_step "unmount, remove the copy"
   echo "clean root:      $base_packages packages before the install"
   echo "apt-get install: ${pulled:-?} packages newly installed with it"
   echo "ldd:             nothing \"not found\" for the program and the GL drivers"
+  echo "validators:      $validators"
   echo "headless:        won (level $(sed -n 's/.*"level_number": *\([0-9]*\).*/\1/p' "$out/summary.json" | head -1))"
   echo "windowed:        $windowed"
   echo "remove:          every file gone"
