@@ -10,6 +10,8 @@
 #include <cassert>
 #include <cmath>
 #include <cstddef>
+#include <string>
+#include <tuple>
 
 namespace engine {
 
@@ -50,7 +52,12 @@ void main() {
 }
 )";
 
-constexpr const char* CanvasFragment = R"(#version 330 core
+// The fragment program in three forms, one per kind of quad, so each pixel runs only
+// its own kind's sums: llvmpipe runs both sides of a branch for every pixel, and one
+// program for all three paid for two texture reads and every distance on each of them.
+// SOLID: flat-coloured shapes and their soft shadows, with no texture read; TEXTURED:
+// shapes filled with a picture; TEXT: glyphs from the font's distance field.
+constexpr const char* CanvasFragment = R"(
 in vec2 vLocal;
 in vec2 vUv;
 flat in vec4 vColor;
@@ -65,32 +72,36 @@ float RoundBox(vec2 p, vec2 halfSize, float radius) {
   vec2 q = abs(p) - halfSize + radius;
   return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
 }
+vec4 Shape(float d, vec4 color) {
+  float w = max(fwidth(d), 1e-3);
+  float coverage = clamp(0.5 - d / w, 0.0, 1.0);
+  coverage *= clamp(0.5 + (vFillLimit - vLocal.x) / max(fwidth(vLocal.x), 1e-3), 0.0, 1.0);
+  if (vParams.y > 0.0) color = mix(vBorderColor, color, clamp(0.5 - (d + vParams.y) / w, 0.0, 1.0));
+  return vec4(color.rgb, color.a * coverage);
+}
 void main() {
-  int mode = int(vParams.w + 0.5);
-  if (mode == 2) {
-    float s = texture(uTexture, vUv).a;
-    float w = max(fwidth(s) * 0.7, 1e-4);
-    float fill = smoothstep(uSdfEdge - w, uSdfEdge + w, s);
-    if (vParams.x <= 0.0) {
-      outColor = vec4(vColor.rgb, vColor.a * fill);
-    } else {
-      float edge = uSdfEdge - vParams.x;
-      float outline = smoothstep(edge - w, edge + w, s);
-      outColor = vec4(mix(vBorderColor.rgb, vColor.rgb, fill), mix(vBorderColor.a * outline, vColor.a, fill));
-    }
-  } else if (mode == 1) {
-    float d = RoundBox(vLocal, vHalfSize, vParams.x);
+#if defined(TEXT)
+  float s = texture(uTexture, vUv).a;
+  float w = max(fwidth(s) * 0.7, 1e-4);
+  float fill = smoothstep(uSdfEdge - w, uSdfEdge + w, s);
+  if (vParams.x <= 0.0) {
+    outColor = vec4(vColor.rgb, vColor.a * fill);
+  } else {
+    float edge = uSdfEdge - vParams.x;
+    float outline = smoothstep(edge - w, edge + w, s);
+    outColor = vec4(mix(vBorderColor.rgb, vColor.rgb, fill), mix(vBorderColor.a * outline, vColor.a, fill));
+  }
+#elif defined(TEXTURED)
+  outColor = Shape(RoundBox(vLocal, vHalfSize, vParams.x), vColor * texture(uTexture, vUv));
+#else
+  float d = RoundBox(vLocal, vHalfSize, vParams.x);
+  if (vParams.w > 0.5) {
     float blur = max(vParams.z, 1e-3);
     outColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(-blur, blur, d)));
   } else {
-    float d = RoundBox(vLocal, vHalfSize, vParams.x);
-    float w = max(fwidth(d), 1e-3);
-    float coverage = clamp(0.5 - d / w, 0.0, 1.0);
-    coverage *= clamp(0.5 + (vFillLimit - vLocal.x) / max(fwidth(vLocal.x), 1e-3), 0.0, 1.0);
-    vec4 color = vColor * texture(uTexture, vUv);
-    if (vParams.y > 0.0) color = mix(vBorderColor, color, clamp(0.5 - (d + vParams.y) / w, 0.0, 1.0));
-    outColor = vec4(color.rgb, color.a * coverage);
+    outColor = Shape(d, vColor);
   }
+#endif
   if (outColor.a < 0.002) discard;
 }
 )";
@@ -111,7 +122,14 @@ bool SameClip(const std::optional<UiRect>& a, const std::optional<UiRect>& b) {
 Canvas2D::Canvas2D(std::shared_ptr<const Font> font, std::shared_ptr<GpuCache> cache)
     : _font(std::move(font)), _cache(cache ? std::move(cache) : std::make_shared<GpuCache>()) {
   assert(_font && "the canvas draws text with a font");
-  _shader = std::make_unique<Shader>("canvas", CanvasVertex, CanvasFragment);
+  const std::tuple<Program, const char*, const char*> forms[] = {
+      {Program::Solid, "canvas", ""},
+      {Program::Textured, "canvas (textured)", "#define TEXTURED\n"},
+      {Program::Text, "canvas (text)", "#define TEXT\n"}};
+  for (const auto& [program, name, define] : forms) {
+    _shaders[static_cast<std::size_t>(program)] =
+        std::make_unique<Shader>(name, CanvasVertex, std::string("#version 330 core\n") + define + CanvasFragment);
+  }
   _white = std::make_shared<const Texture>(Texture::White());
   glGenVertexArrays(1, &_vertexArray);
   glGenBuffers(1, &_vertexBuffer);
@@ -159,15 +177,15 @@ void Canvas2D::PopClip() {
   _clips.pop_back();
 }
 
-void Canvas2D::AddQuad(const std::shared_ptr<const Texture>& texture, const Vertex (&corners)[4]) {
+void Canvas2D::AddQuad(Program program, const std::shared_ptr<const Texture>& texture, const Vertex (&corners)[4]) {
   std::optional<UiRect> clip;
   if (!_clips.empty()) clip = _clips.back();
   // Consecutive quads with the same order, clip and picture stay neighbours after the
   // stable sort, so they can share one command (and one draw).
-  if (_commands.empty() || _commands.back().order != _order || _commands.back().texture != texture ||
-      !SameClip(_commands.back().clip, clip) ||
+  if (_commands.empty() || _commands.back().order != _order || _commands.back().program != program ||
+      _commands.back().texture != texture || !SameClip(_commands.back().clip, clip) ||
       _commands.back().firstVertex + _commands.back().vertexCount != _vertices.size()) {
-    _commands.push_back({_order, _commands.size(), clip, texture, _vertices.size(), 0});
+    _commands.push_back({_order, _commands.size(), program, clip, texture, _vertices.size(), 0});
   }
   for (const int i : {0, 1, 2, 0, 2, 3}) _vertices.push_back(corners[i]);
   _commands.back().vertexCount += 6;
@@ -209,7 +227,7 @@ void Canvas2D::DrawRect(const UiRect& rect, const UiStyle& style) {
                     1e9f};
     }
     Rotate(corners, pivot + style.shadowOffset, style.rotation);
-    AddQuad(_white, corners);
+    AddQuad(Program::Solid, _white, corners);
   }
 
   const glm::vec2 signs[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
@@ -227,7 +245,11 @@ void Canvas2D::DrawRect(const UiRect& rect, const UiStyle& style) {
                   -half.x + 2.0f * half.x * fill};
   }
   Rotate(corners, pivot, style.rotation);
-  AddQuad(style.texture ? style.texture : _white, corners);
+  if (style.texture) {
+    AddQuad(Program::Textured, style.texture, corners);
+  } else {
+    AddQuad(Program::Solid, _white, corners);
+  }
 }
 
 void Canvas2D::DrawCircle(glm::vec2 centre, float radius, UiStyle style) {
@@ -266,7 +288,7 @@ void Canvas2D::AddGlyphs(const Font::TextLayout& layout, const UiRect& box, cons
                     1e9f};
     }
     Rotate(corners, pivot + offset, style.rotation);
-    AddQuad(atlas, corners);
+    AddQuad(Program::Text, atlas, corners);
   }
 }
 
@@ -285,6 +307,17 @@ void Canvas2D::DrawText(std::string_view text, const UiRect& box, const TextStyl
   AddGlyphs(layout, box, style, glm::vec2(0.0f), style.color, outline);
 }
 
+void Canvas2D::Use(Program program) {
+  Shader& shader = *_shaders[static_cast<std::size_t>(program)];
+  shader.Use();
+  // What every quad of the frame shares is set once per frame and program.
+  if (shader.FrameStamp() == _frameNumber) return;
+  shader.SetFrameStamp(_frameNumber);
+  shader.Set("uCanvasSize", _canvasSize);
+  shader.Set("uTexture", 0);
+  if (program == Program::Text) shader.Set("uSdfEdge", Font::SdfEdge);
+}
+
 void Canvas2D::End() {
   assert(_inFrame && "Begin first");
   _inFrame = false;
@@ -297,6 +330,7 @@ void Canvas2D::End() {
                    _vertices.begin() + static_cast<std::ptrdiff_t>(command.firstVertex + command.vertexCount));
   }
   if (_upload.empty()) return;
+  ++_frameNumber;
 
   glViewport(0, 0, _viewport.x, _viewport.y);
   glDisable(GL_DEPTH_TEST);
@@ -304,10 +338,6 @@ void Canvas2D::End() {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  _shader->Use();
-  _shader->Set("uCanvasSize", _canvasSize);
-  _shader->Set("uTexture", 0);
-  _shader->Set("uSdfEdge", Font::SdfEdge);
   glBindVertexArray(_vertexArray);
   StreamVertices(_vertexBuffer, _vertexCapacity, _upload.data(), _upload.size() * sizeof(Vertex));
   glActiveTexture(GL_TEXTURE0);
@@ -316,11 +346,11 @@ void Canvas2D::End() {
   std::size_t first = 0;
   std::size_t index = 0;
   while (index < _commands.size()) {
-    // Join neighbours that share a picture and a clip into one draw.
+    // Join neighbours that share a program, a picture and a clip into one draw.
     const Command& head = _commands[index];
     std::size_t count = 0;
-    while (index < _commands.size() && _commands[index].texture == head.texture &&
-           SameClip(_commands[index].clip, head.clip)) {
+    while (index < _commands.size() && _commands[index].program == head.program &&
+           _commands[index].texture == head.texture && SameClip(_commands[index].clip, head.clip)) {
       count += _commands[index].vertexCount;
       ++index;
     }
@@ -333,6 +363,7 @@ void Canvas2D::End() {
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
+    Use(head.program);
     glBindTexture(GL_TEXTURE_2D, _cache->Get(head.texture));
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
     ++_drawCalls;

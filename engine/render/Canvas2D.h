@@ -14,6 +14,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -93,22 +95,26 @@ class Canvas2D {
     glm::vec4 params;  // shape: radius, border, blur, mode; text: outline, 0, 0, mode
     float fillLimit;   // local x beyond which nothing is drawn
   };
+  // The fragment program a quad needs (see the shader's three forms).
+  enum class Program : std::uint8_t { Solid, Textured, Text };
   struct Command {
     int order;
     std::size_t sequence;
+    Program program;
     std::optional<UiRect> clip;
     std::shared_ptr<const Texture> texture;
     std::size_t firstVertex;
     std::size_t vertexCount;
   };
-  void AddQuad(const std::shared_ptr<const Texture>& texture, const Vertex (&corners)[4]);
+  void AddQuad(Program program, const std::shared_ptr<const Texture>& texture, const Vertex (&corners)[4]);
+  void Use(Program program);
   void Rotate(Vertex (&corners)[4], glm::vec2 pivot, float rotation) const;
   void AddGlyphs(const Font::TextLayout& layout, const UiRect& box, const TextStyle& style, glm::vec2 offset,
                  glm::vec4 color, float outline);
 
   std::shared_ptr<const Font> _font;
   std::shared_ptr<GpuCache> _cache;
-  std::unique_ptr<Shader> _shader;
+  std::array<std::unique_ptr<Shader>, 3> _shaders;  // by Program
   std::shared_ptr<const Texture> _white;
   unsigned _vertexArray = 0;
   unsigned _vertexBuffer = 0;
@@ -122,6 +128,7 @@ class Canvas2D {
   std::vector<Vertex> _upload;    // in drawing order
   std::vector<Command> _commands;
   int _drawCalls = 0;
+  std::uint64_t _frameNumber = 0;  // frames drawn, for the programs' shared uniforms
   bool _inFrame = false;
 };
 
