@@ -112,10 +112,7 @@ GameObject* Engine::Find(const std::string& name) const {
 }
 
 size_t Engine::ObjectCount() const {
-  size_t n = 0;
-  for (auto& go : _objects)
-    if (go && !go->_destroyed) ++n;
-  return n;
+  return std::count_if(_objects.begin(), _objects.end(), [](auto& go) { return go && !go->_destroyed; });
 }
 
 void Engine::FreeObject(GameObject* go) {
@@ -134,6 +131,7 @@ void Engine::FreeObject(GameObject* go) {
       slot.reset();
       break;
     }
+  _holes = true;
 }
 
 void Engine::DestroyNow(GameObject& go) {
@@ -148,6 +146,12 @@ void Engine::DestroyAllInScene(int sceneHandle) {
       roots.push_back(go.get());
   for (GameObject* go : roots) SendDestroyCallbacks(*go);
   for (GameObject* go : roots) FreeObject(go);
+  CloseHoles();
+}
+
+void Engine::CloseHoles() {
+  if (!_holes) return;
+  _holes = false;
   _objects.erase(std::remove(_objects.begin(), _objects.end(), nullptr), _objects.end());
   _components.erase(std::remove(_components.begin(), _components.end(), nullptr), _components.end());
 }
@@ -274,6 +278,7 @@ void Engine::ProcessEndOfFrame() {
       GameObject& go = c->gameObject();
       auto it = std::find(_components.begin(), _components.end(), c);
       if (it != _components.end()) *it = nullptr;
+      _holes = true;
       auto& list = go._components;
       list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
     }
@@ -286,8 +291,7 @@ void Engine::ProcessEndOfFrame() {
     for (size_t k = 0; k < objs.size(); ++k)
       if (lives[k]->object) FreeObject(objs[k]);
   }
-  _objects.erase(std::remove(_objects.begin(), _objects.end(), nullptr), _objects.end());
-  _components.erase(std::remove(_components.begin(), _components.end(), nullptr), _components.end());
+  CloseHoles();
 }
 
 }  // namespace engine

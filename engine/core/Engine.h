@@ -162,6 +162,9 @@ class Engine {
   void DestroyNow(GameObject& go);
   void SendDestroyCallbacks(GameObject& go);
   void FreeObject(GameObject* go);
+  // Drops the nulls that freed objects and components left in the lists, when there
+  // are any: a frame that freed nothing does not walk them.
+  void CloseHoles();
 
   TimeState _time;
   RandomSource _random;
@@ -183,6 +186,7 @@ class Engine {
   std::vector<Component*> _components;                                           // creation order; null once freed
   std::vector<GameObject*> _pendingObjects;                                      // destroy at the end of this frame
   std::vector<Component*> _pendingComponents;
+  bool _holes = false;  // a freed object or component left a null in the lists above
   struct Delayed {
     std::shared_ptr<LifeToken> life;
     float remaining;

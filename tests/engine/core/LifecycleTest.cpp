@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "tests/support/EngineFixture.h"
 
 using namespace testing_support;
@@ -106,6 +108,27 @@ TEST_F(LifecycleTest, DestroyWaitsForTheEndOfTheFrameAndWeakRefsGoNone) {
   EXPECT_FALSE(childProbe);
   EXPECT_EQ(calls, (CallLog{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate", "a.OnDisable", "a.OnDestroy",
                             "b.OnDisable", "b.OnDestroy"}));
+}
+
+// Between frames the object list has no gaps, whether the objects went at the end of
+// a frame or at once between frames.
+TEST_F(LifecycleTest, TheObjectListHasNoGapsAfterAFrameThatFreedObjects) {
+  auto noGaps = [this] {
+    const auto& objects = engine->Objects();
+    return std::none_of(objects.begin(), objects.end(), [](const auto& go) { return !go; }) &&
+           objects.size() == engine->ObjectCount();
+  };
+  engine->CreateGameObject("Keep");
+  GameObject* later = engine->CreateGameObject("Later");
+  GameObject* now = engine->CreateGameObject("Now");
+  Frames(1);
+  engine->Destroy(later);
+  Frames(1);
+  EXPECT_TRUE(noGaps());
+  engine->DestroyImmediate(now);
+  Frames(1);
+  EXPECT_TRUE(noGaps());
+  EXPECT_EQ(engine->ObjectCount(), 1u);
 }
 
 TEST_F(LifecycleTest, DelayedDestroyCountsGameTime) {
