@@ -5,7 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FieldVisitor.h"
 #include "game/core/EventManager.h"
-#include "game/crowd/PlayerMovement.h"
+#include "game/crowd/PlayerHealth.h"
 
 void SandboxCrowd::Reflect(engine::FieldVisitor& v) { v("_cameraController", _cameraController); }
 
@@ -15,7 +15,8 @@ void SandboxCrowd::Update() {
   auto* camera = _cameraController.Get();
   if (!camera) return;
   std::vector<engine::GameObject*> crowd;
-  for (auto* member : engine::Engine::Current().FindObjectsOfType<Player::PlayerMovement>())
+  // Every member, fighting ones too: a fight switches the movement off, never the health.
+  for (auto* member : gameObject().GetEngine().Components<Player::PlayerHealth>().Each())
     crowd.push_back(&member->gameObject());
   camera->SetCameraGroups(crowd);
 }

@@ -10,6 +10,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/render/rig/TargetGroup.h"
 #include "game/core/EventManager.h"
 #include "game/crowd/CrowdHealthRegistration.h"
 #include "game/crowd/PlayerGrayscale.h"
@@ -107,6 +108,24 @@ TEST_F(SandboxIntegration, HoldingThePointerRunsTheCrowdWithTheCameraBehind) {
   input.ReleasePointer();
   Frames(20);
   for (auto* member : crowd) EXPECT_EQ(member->PlayerState(), State::Idle);
+}
+
+// A member in a fight has its movement switched off; the camera still frames it.
+TEST_F(SandboxIntegration, TheCameraFramesAMemberWhoseMovementIsOff) {
+  auto& scenes = engine->Scenes();
+  scenes.LoadBuildSettings();
+  scenes.LoadSceneNow(scenes.BuildIndexOf("Sandbox"));
+  Frames(2);
+  auto crowd = engine->FindObjectsOfType<Player::PlayerMovement>();
+  ASSERT_EQ(crowd.size(), 10u);
+  auto* group = engine->FindObjectOfType<engine::TargetGroup>();
+  ASSERT_TRUE(group);
+  crowd[3]->SetEnabled(false);
+  Frames(1);
+  std::set<const engine::Transform*> framed;
+  for (const auto& target : group->Targets()) framed.insert(target.target.Get());
+  EXPECT_EQ(framed.size(), 10u);
+  EXPECT_TRUE(framed.count(&crowd[3]->transform()));
 }
 
 }  // namespace
