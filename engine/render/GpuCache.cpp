@@ -79,7 +79,18 @@ unsigned GpuCache::Get(const std::shared_ptr<const Texture>& texture) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.Width(), image.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                image.Pixels().data());
   const bool linear = texture->GetFilter() == Texture::Filter::Linear;
-  if (linear) glGenerateMipmap(GL_TEXTURE_2D);
+  if (linear) {
+    // The smaller levels are made here rather than by glGenerateMipmap, for which
+    // llvmpipe first compiles a blit: some 100 ms of the first frame on two cores.
+    Image level;
+    const Image* above = &image;
+    for (int i = 1; above->Width() > 1 || above->Height() > 1; ++i) {
+      level = above->Halved();
+      glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, level.Width(), level.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   level.Pixels().data());
+      above = &level;
+    }
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <cassert>
 
 namespace engine {
@@ -33,6 +34,28 @@ void Image::Set(int x, int y, glm::u8vec4 color) {
   _pixels[i + 1] = color.g;
   _pixels[i + 2] = color.b;
   _pixels[i + 3] = color.a;
+}
+
+Image Image::Halved() const {
+  Image half(std::max(1, _width / 2), std::max(1, _height / 2));
+  const int dx = _width > 1 ? 1 : 0;
+  const int dy = _height > 1 ? 1 : 0;
+  const auto row = static_cast<std::size_t>(_width) * 4;
+  std::uint8_t* out = half._pixels.data();
+  for (int y = 0; y < half._height; ++y) {
+    const std::uint8_t* top = _pixels.data() + static_cast<std::size_t>(y) * (1 + dy) * row;
+    const std::uint8_t* bottom = top + dy * row;
+    for (int x = 0; x < half._width; ++x) {
+      const std::size_t left = static_cast<std::size_t>(x) * (1 + dx) * 4;
+      const std::size_t right = left + dx * 4;
+      for (std::size_t c = 0; c < 4; ++c) {
+        // A side of 1 reads its one pixel twice.
+        const int sum = top[left + c] + top[right + c] + bottom[left + c] + bottom[right + c];
+        *out++ = static_cast<std::uint8_t>((sum + 2) / 4);
+      }
+    }
+  }
+  return half;
 }
 
 bool Image::WritePng(const std::filesystem::path& path) const {

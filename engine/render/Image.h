@@ -24,6 +24,11 @@ class Image {
   const std::vector<std::uint8_t>& Pixels() const { return _pixels; }
   std::vector<std::uint8_t>& Pixels() { return _pixels; }
 
+  // The next smaller mipmap level: half the size in each direction (rounded down, at
+  // least 1), each pixel the mean of the 2x2 it covers (of the 2 or 1 where a side is
+  // already 1); an odd side's last row or column is left out, as GL's box filter does.
+  Image Halved() const;
+
   // Writes a PNG; false (and an error in the log) when the file cannot be written.
   bool WritePng(const std::filesystem::path& path) const;
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 
 #include <SDL2/SDL.h>
 #include <spdlog/spdlog.h>
@@ -174,7 +175,8 @@ bool Program::SetUpEngine(engine::Engine& engine) {
   } else {
     RunRecorder::Identity identity;
     identity.gameVersion = STAMPEDE_VERSION;
-    identity.contentDigest = ContentDigest(ContentRoots());
+    identity.contentDigest =
+        std::async(std::launch::async, [roots = ContentRoots()] { return ContentDigest(roots); }).share();
     identity.seed = _options.seed;
     identity.sessionCount = engine::PreferenceStore::Shared().GetInt(AmplitudeManager::kSessionCountKey, 0);
     _recorder = std::make_unique<RunRecorder>(input, std::move(identity), playerFolder, !_options.recordFile.empty());

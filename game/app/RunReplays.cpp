@@ -101,7 +101,7 @@ std::optional<Replay> RunRecorder::WholeRun(const std::string& result, int survi
 Replay RunRecorder::From(const Start& start, size_t firstTick, size_t endTick) const {
   Replay r;
   r.gameVersion = _identity.gameVersion;
-  r.contentDigest = _identity.contentDigest;
+  r.contentDigest = _identity.contentDigest.valid() ? _identity.contentDigest.get() : std::string();
   r.seed = _identity.seed;
   r.sessionCount = _identity.sessionCount;
   r.randomState = start.randomState;

@@ -13,6 +13,7 @@
 // put back and from then on each tick's input is the recorded one.
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,7 +31,9 @@ class RunRecorder {
  public:
   struct Identity {
     std::string gameVersion;
-    std::string contentDigest;
+    // ContentDigest of the content played on: worked out beside the start (it reads
+    // every content file) and waited for only when a run is written.
+    std::shared_future<std::string> contentDigest;
     uint64_t seed = 1;
     int sessionCount = 0;
   };
