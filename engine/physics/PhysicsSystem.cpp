@@ -107,7 +107,9 @@ void PhysicsSystem::FixedStep(float fixedDt) {
 }
 
 void PhysicsSystem::SyncToWorld() {
-  for (Rigidbody* b : _bodies.Each()) b->Sync();
+  // The set holds exactly the enabled bodies on active objects, and copying poses
+  // changes neither.
+  for (Rigidbody* b : _bodies.Each()) b->SyncEnabled();
   for (Collider* c : _colliders.Each()) c->Sync();
   for (Joint* j : _joints.Each())
     if (!_world.IsAlive(j->_id)) j->TryMake();

@@ -202,12 +202,19 @@ struct BodyRec {
   bool reportedActive = false;  // awake at the end of the previous step
   int group = 0;                // the layers of its enabled solid colliders
   int mask = 0;                 // the layers those interact with
-  // The poses last set on a kinematic body that is out of the world and carries no
-  // object of its own (a live ragdoll's limb following its animation): nothing reads
-  // them until the body is placed, so they are handed to Bullet only then. A kinematic
-  // body's motion in the step is its last move, so the move before it is kept too.
-  mutable std::optional<Pose> pendingPose;
-  mutable std::optional<Pose> pendingBefore;
+};
+
+// The poses last set on a kinematic body that is out of the world and carries no object
+// of its own (a live ragdoll's limb following its animation): nothing reads them until
+// the body is placed, so they are handed to Bullet only then. Bullet's kinematic body
+// keeps the last two poses set on it (its interpolation and world poses), so two are
+// kept. Kept apart from the body, by its slot, so that a crowd's limbs following their
+// animation touch one small record each.
+struct HeldPoses {
+  bool holds = false;  // the body is one whose poses are held
+  int count = 0;       // poses held, at most 2
+  Pose before;
+  Pose last;
 };
 
 struct JointRec {
@@ -253,6 +260,7 @@ struct PhysicsWorld::Impl {
   std::vector<TriggerPair> changed;   // the pairs that ended, then those that began
   std::vector<TriggerEvent> events;   // what the last step reported
   std::vector<MovedBody> moved;
+  mutable std::vector<HeldPoses> held;  // by body slot
   // Set by everything that may change what the triggers overlap: an object in the
   // world moved, entered or left it (a change of shape, layer or compound goes through
   // leaving and entering). While it is clear the overlaps are those of the last step.
@@ -294,7 +302,7 @@ struct PhysicsWorld::Impl {
   }
 
   // ---- placement ----
-  static btTransform BodyTransform(const BodyRec& b) {
+  btTransform BodyTransform(const BodyRec& b) const {
     Settle(b);
     return b.rigid->getWorldTransform() * Offset(-b.com);
   }
@@ -302,28 +310,31 @@ struct PhysicsWorld::Impl {
   // Gives Bullet the poses that were held back, in the order they were set, which leaves
   // the body as if each had been set at once; every read of a body's pose comes here
   // first.
-  static void Settle(const BodyRec& b) {
-    if (!b.pendingPose) return;
-    if (b.pendingBefore) b.rigid->setCenterOfMassTransform(ToBt(*b.pendingBefore) * Offset(b.com));
-    b.rigid->setCenterOfMassTransform(ToBt(*b.pendingPose) * Offset(b.com));
-    b.pendingBefore.reset();
-    b.pendingPose.reset();
+  void Settle(const BodyRec& b) const {
+    HeldPoses& h = held[b.id.index];
+    if (h.count == 2) b.rigid->setCenterOfMassTransform(ToBt(h.before) * Offset(b.com));
+    if (h.count >= 1) b.rigid->setCenterOfMassTransform(ToBt(h.last) * Offset(b.com));
+    h.count = 0;
   }
 
-  // Holds a pose back (see MayHoldPose); Bullet's kinematic body remembers only the
-  // last two poses set on it, its interpolation pose and its world pose.
-  static void Hold(BodyRec& b, const Pose& pose) {
-    if (b.pendingPose) b.pendingBefore = b.pendingPose;
-    b.pendingPose = pose;
+  void Hold(uint32_t slot, const Pose& pose) {
+    HeldPoses& h = held[slot];
+    h.before = h.last;
+    h.last = pose;
+    h.count = std::min(h.count + 1, 2);
   }
 
-  // A kinematic body out of the world whose colliders have no object of their own:
-  // its pose is seen by nothing until it is read or the body enters the world.
-  bool MayHoldPose(const BodyRec& b) const {
-    if (!b.kinematic || b.inWorld) return false;
-    for (ColliderId id : b.colliders)
-      if (const ColliderRec* c = Get(id); c && c->object) return false;
-    return true;
+  // Whether a body's poses may be held: a kinematic body out of the world whose
+  // colliders have no object of their own is seen by nothing until its pose is read or
+  // it enters the world. Every change of that goes through RefreshBody or
+  // UpdateMembership, which settle the body first.
+  void UpdateHold(const BodyRec& b) {
+    bool holds = b.kinematic && !b.inWorld;
+    for (ColliderId id : b.colliders) {
+      const ColliderRec* c = Get(id);
+      if (c && c->object) holds = false;
+    }
+    held[b.id.index].holds = holds;
   }
 
   btTransform OwnerTransform(const ColliderRec& c) const {
@@ -496,6 +507,7 @@ struct PhysicsWorld::Impl {
       }
     for (ColliderId id : b.colliders)
       if (ColliderRec* c = Get(id)) RefreshObject(*c);
+    UpdateHold(b);
   }
 
   bool HasMovableJoint(const BodyRec& b) const {
@@ -521,6 +533,7 @@ struct PhysicsWorld::Impl {
     else
       RemoveBody(*b.rigid);
     b.inWorld = wanted;
+    UpdateHold(b);
   }
 
   void PlaceAttachedObjects(BodyRec& b) {
@@ -696,7 +709,6 @@ struct PhysicsWorld::Impl::TriggerQuery : btBroadphaseAabbCallback {
       Test(other, *other->btShape, object->getWorldTransform());
     } else if (object->getUserIndex() == kOwnerBody &&
                object->getCollisionShape()->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
-      const auto* body = static_cast<const BodyRec*>(object->getUserPointer());
       const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
       for (int i = 0; i < compound->getNumChildShapes(); ++i)
         Test(impl.ColliderOf(object, i), *compound->getChildShape(i),
@@ -776,7 +788,7 @@ const std::vector<TriggerEvent>& PhysicsWorld::Step(float fixedDt) {
       // tests below and for queries until the next step.
       m.UpdateBounds(*b.rigid);
       m.PlaceAttachedObjects(b);
-      m.moved.push_back({b.id, b.userValue, ToPose(Impl::BodyTransform(b))});
+      m.moved.push_back({b.id, b.userValue, ToPose(m.BodyTransform(b))});
     }
     b.reportedActive = active;
   });
@@ -845,6 +857,8 @@ BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
   rec->rigid->setWorldTransform(ToBt(def.pose));
   BodyRec* raw = rec.get();
   const auto [index, generation] = m.bodies.Insert(std::move(rec));
+  if (m.held.size() <= index) m.held.resize(index + 1);
+  m.held[index] = {};
   raw->id = {index, generation};
   m.RefreshBody(*raw);
   return raw->id;
@@ -855,10 +869,11 @@ void PhysicsWorld::DestroyBody(BodyId id) {
   BodyRec* b = m.Get(id);
   if (!b) return;
   for (JointId joint : std::vector<JointId>(b->joints)) DestroyJoint(joint);
-  const btTransform pose = Impl::BodyTransform(*b);
+  const btTransform pose = m.BodyTransform(*b);
   if (b->inWorld) m.RemoveBody(*b->rigid);
   const std::vector<ColliderId> attached = std::move(b->colliders);
   m.bodies.Remove(id.index, id.generation);
+  m.held[id.index] = {};
   for (ColliderId cid : attached) {
     ColliderRec* c = m.Get(cid);
     if (!c) continue;
@@ -872,18 +887,19 @@ bool PhysicsWorld::IsAlive(BodyId id) const { return _impl->Get(id) != nullptr; 
 
 Pose PhysicsWorld::BodyPose(BodyId id) const {
   const BodyRec* b = _impl->Get(id);
-  return b ? ToPose(Impl::BodyTransform(*b)) : Pose{};
+  return b ? ToPose(_impl->BodyTransform(*b)) : Pose{};
 }
 
 void PhysicsWorld::SetBodyPose(BodyId id, const Pose& pose) {
   Impl& m = *_impl;
   BodyRec* b = m.Get(id);
   if (!b) return;
-  if (m.MayHoldPose(*b)) {
-    Impl::Hold(*b, pose);
+  // Decided from the slot's small record alone, without reading the body.
+  if (m.held[id.index].holds) {
+    m.Hold(id.index, pose);
     return;
   }
-  Impl::Settle(*b);
+  m.Settle(*b);
   const btTransform target = ToBt(pose) * Offset(b->com);
   // A kinematic body already standing there since the last step would be set to what
   // it is, its bounds and attached colliders included (a crowd standing on red).
@@ -1129,7 +1145,7 @@ void PhysicsWorld::SetColliderPose(ColliderId id, const Pose& pose) {
     m.PlaceObject(*c);
     return;
   }
-  c->pose = ToPose(Impl::BodyTransform(*b).inverse() * ToBt(pose));
+  c->pose = ToPose(m.BodyTransform(*b).inverse() * ToBt(pose));
   if (c->isTrigger)
     m.PlaceObject(*c);
   else

@@ -111,7 +111,11 @@ void Rigidbody::Release() {
 Pose Rigidbody::CurrentPose() const { return {transform().Position(), transform().Rotation()}; }
 
 void Rigidbody::Sync(bool force) {
-  if (!_system || !IsActiveAndEnabled()) return;
+  if (IsActiveAndEnabled()) SyncEnabled(force);
+}
+
+void Rigidbody::SyncEnabled(bool force) {
+  if (!_system) return;
   const uint64_t version = transform().Version();
   if (!force && version == _syncedVersion) return;
   _system->World().SetBodyPose(_id, CurrentPose());

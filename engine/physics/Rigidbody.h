@@ -55,6 +55,8 @@ class Rigidbody final : public Component {
   Pose CurrentPose() const;
   // Moves the body to the object's transform if the transform changed since the last copy.
   void Sync(bool force = false);
+  // The same for a body known to be active and enabled (one of the engine's set of them).
+  void SyncEnabled(bool force = false);
   // Copies the body's pose to the transform.
   void WriteBack(const Pose& pose);
 
