@@ -84,11 +84,11 @@ const std::vector<LaidOutElement>& UiSystem::Layout() {
   return _elements;
 }
 
-std::vector<Canvas*> UiSystem::FindCanvases() const {
-  std::vector<Canvas*> canvases;
-  if (!Engine::HasCurrent()) return canvases;
-  for (Canvas* canvas : Engine::Current().Components<Canvas>().Each()) canvases.push_back(canvas);
-  return canvases;
+const std::vector<Canvas*>& UiSystem::FindCanvases() {
+  _canvases.clear();
+  if (!Engine::HasCurrent()) return _canvases;
+  for (Canvas* canvas : Engine::Current().Components<Canvas>().Each()) _canvases.push_back(canvas);
+  return _canvases;
 }
 
 void UiSystem::LayoutPass(bool forDrawing) { LayoutPass(FindCanvases(), forDrawing); }
@@ -104,19 +104,24 @@ void UiSystem::LayoutPass(const std::vector<Canvas*>& canvases, bool forDrawing)
   }
 
   const glm::vec2 screen(ScreenSize());
-  std::vector<CanvasRoot> roots;
+  std::vector<CanvasRoot>& roots = _roots;
+  roots.clear();
   for (Canvas* canvas : canvases) {
     CanvasRoot root{};
     if (RootFor(*canvas, screen, root)) roots.push_back(root);
   }
   // World canvases lie in the scene, under the screen's interface; far ones first.
-  std::stable_sort(roots.begin(), roots.end(), [](const CanvasRoot& a, const CanvasRoot& b) {
+  auto before = [](const CanvasRoot& a, const CanvasRoot& b) {
     const bool aWorld = a.canvas->Mode() == RenderMode::World;
     const bool bWorld = b.canvas->Mode() == RenderMode::World;
     if (aWorld != bWorld) return aWorld;
     if (aWorld) return a.depth > b.depth;
     return a.canvas->SortOrder() < b.canvas->SortOrder();
-  });
+  };
+  // A stable insertion sort: a scene has a handful of canvases, and std::stable_sort
+  // would allocate its buffer every pass.
+  for (size_t i = 1; i < roots.size(); ++i)
+    for (size_t j = i; j > 0 && before(roots[j], roots[j - 1]); --j) std::swap(roots[j], roots[j - 1]);
   for (const CanvasRoot& root : roots)
     LayoutChildren(root.canvas->gameObject(), root.toScreen, root.rectMin, root.size, *root.canvas, root.onScreen,
                    forDrawing);
@@ -327,7 +332,7 @@ void UiSystem::AfterLateUpdate(float scaledDt, float unscaledDt) {
 
 void UiSystem::Render() {
   // Code that reads rects after the frame sees them as the frame's tweens left them.
-  const std::vector<Canvas*> canvases = FindCanvases();
+  const std::vector<Canvas*>& canvases = FindCanvases();
   LayoutPass(canvases, false);
   if (!_window) return;
   LayoutPass(canvases, true);

@@ -124,7 +124,8 @@ class UiSystem final : public Subsystem {
     bool onScreen;
     float depth;  // world canvases: distance along the view; screen canvases: 0
   };
-  std::vector<Canvas*> FindCanvases() const;  // active and enabled, in creation order
+  // The active and enabled canvases in creation order, into _canvases.
+  const std::vector<Canvas*>& FindCanvases();
   void LayoutPass(bool forDrawing);
   void LayoutPass(const std::vector<Canvas*>& canvases, bool forDrawing);
   bool RootFor(Canvas& canvas, glm::vec2 screen, CanvasRoot& out) const;
@@ -157,6 +158,8 @@ class UiSystem final : public Subsystem {
   CameraProvider _camera;
 
   std::vector<LaidOutElement> _elements;              // last layout, drawing order
+  std::vector<Canvas*> _canvases;                     // scratch of FindCanvases, kept so a frame does not allocate
+  std::vector<CanvasRoot> _roots;                     // scratch of a layout pass
   std::vector<Ref<RectTransform>> _laidOut;           // rects the last logical layout placed
   std::unordered_map<const Image*, Button*> _tinted;  // drawing pass: graphic -> its button
   std::unordered_map<std::string, std::shared_ptr<const Texture>> _textures;

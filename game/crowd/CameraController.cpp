@@ -1,5 +1,6 @@
 #include "game/crowd/CameraController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -22,22 +23,31 @@ void CameraController::Reflect(engine::FieldVisitor& v) {
 }
 
 void CameraController::SetCameraGroups(const std::vector<engine::GameObject*>& target) {
-  engine::TargetGroup* group = _targetGroup.Get();
-  if (!group || target.empty()) return;
-  std::vector<engine::TargetGroup::Target> entries;
-  entries.reserve(target.size());
+  _entries.clear();
   for (engine::GameObject* member : target)
-    if (member && !member->IsDestroyed()) entries.push_back({&member->transform(), kMemberWeight, kMemberRadius});
-  // A list of members that are all gone counts as empty: the camera keeps its targets.
-  if (entries.empty()) return;
-  group->SetTargets(std::move(entries));
+    if (member && !member->IsDestroyed()) _entries.push_back({&member->transform(), kMemberWeight, kMemberRadius});
+  LoadEntries();
 }
 
 void CameraController::SetCameraGroups(const std::vector<engine::Ref<engine::GameObject>>& target) {
-  std::vector<engine::GameObject*> members;
-  members.reserve(target.size());
-  for (const auto& member : target) members.push_back(member.Get());
-  SetCameraGroups(members);
+  _entries.clear();
+  for (const auto& ref : target)
+    if (engine::GameObject* member = ref.Get(); member && !member->IsDestroyed())
+      _entries.push_back({&member->transform(), kMemberWeight, kMemberRadius});
+  LoadEntries();
+}
+
+void CameraController::LoadEntries() {
+  engine::TargetGroup* group = _targetGroup.Get();
+  // A list of members that are all gone counts as empty: the camera keeps its targets.
+  if (!group || _entries.empty()) return;
+  const auto same = [](const engine::TargetGroup::Target& a, const engine::TargetGroup::Target& b) {
+    return a.target.Get() == b.target.Get() && a.weight == b.weight && a.radius == b.radius;
+  };
+  const auto& held = group->Targets();
+  // The level refreshes the group every frame; the crowd is mostly the same one.
+  if (std::equal(_entries.begin(), _entries.end(), held.begin(), held.end(), same)) return;
+  group->SetTargets(_entries);
 }
 
 void CameraController::SetFollowOffsetZ(float offset) {

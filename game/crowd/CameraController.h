@@ -25,8 +25,12 @@ class CameraController : public engine::Component {
   void SetFollowOffsetZ(float offset);
 
  private:
+  // Loads _entries into the group unless they are what it already holds.
+  void LoadEntries();
+
   engine::Ref<engine::VirtualCamera> _virtualCamera;  // authored
   engine::Ref<engine::TargetGroup> _targetGroup;      // authored
+  std::vector<engine::TargetGroup::Target> _entries;  // scratch, kept so a steady frame does not allocate
 };
 
 }  // namespace Controllers

@@ -44,6 +44,15 @@ TEST_F(CameraControllerTest, TheGroupTakesTheWholeCrowdAndAnEmptyListChangesNoth
     EXPECT_EQ(group->Targets()[i].weight, 1.0f);
     EXPECT_EQ(group->Targets()[i].radius, 2.0f);
   }
+  // A list one member short, or in another order, replaces the group's.
+  controller->SetCameraGroups(std::vector<engine::GameObject*>(crowd.begin(), crowd.end() - 1));
+  EXPECT_EQ(group->Targets().size(), 4u);
+  std::vector<engine::GameObject*> swapped = crowd;
+  std::swap(swapped[0], swapped[1]);
+  controller->SetCameraGroups(swapped);
+  ASSERT_EQ(group->Targets().size(), 5u);
+  EXPECT_EQ(group->Targets()[0].target.Get(), &crowd[1]->transform());
+  EXPECT_EQ(group->Targets()[1].target.Get(), &crowd[0]->transform());
   controller->SetCameraGroups(std::vector<engine::GameObject*>{});
   EXPECT_EQ(group->Targets().size(), 5u);
 
