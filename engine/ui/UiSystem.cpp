@@ -394,7 +394,7 @@ void UiSystem::DrawFocusRing() {
   }
   // Canvas units: a gap that keeps the button's own border apart, then a white band
   // edged in the labels' dark outline, so it reads on bright sand and dim panels alike.
-  constexpr float kGap = 12.0f, kBand = 9.0f, kEdge = 4.0f;
+  constexpr float kGap = 14.0f, kBand = 12.0f, kEdge = 5.0f;
   const float rotation = std::atan2(axisX.y, axisX.x);
   auto outline = [&](float out, float width, glm::vec4 color) {
     const glm::vec2 size = pixels + glm::vec2(2.0f * out * k);

@@ -57,20 +57,43 @@ for size in 720x1280 1280x720; do
   done
 done
 
+# played NAME FRAME WAIT EVERY "KEYS" [game options...]: one picture of frame FRAME of a
+# real window under Xvfb, where WAIT seconds after the window opens the keys are typed
+# as a player would (xdotool's names), again every EVERY seconds until the game ends
+# when EVERY is not 0.
+played() {
+  local name="$1" frame="$2" wait="$3" every="$4" keys="$5"
+  shift 5
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    game="$1" work="$2" out="$3" name="$4" frame="$5" wait="$6" every="$7" keys="$8"
+    shift 8
+    ALSOFT_DRIVERS=null "$game" --data-dir "$work/$name" --nosound --screenshot "$out/$name.png" \
+      --at-frame "$frame" "$@" > "$work/$name.log" 2>&1 &
+    pid=$!
+    window=""
+    for _ in $(seq 100); do
+      window="$(xdotool search --name "Stoplight Stampede" 2> /dev/null | head -n1 || true)"
+      [ -n "$window" ] && break
+      sleep 0.1
+    done
+    sleep "$wait"
+    xdotool windowactivate --sync "$window" > /dev/null 2>&1 || true
+    # shellcheck disable=SC2086 # the keys are words
+    xdotool key --delay 300 --window "$window" $keys
+    while [ "$every" != 0 ] && kill -0 $pid 2> /dev/null; do
+      sleep "$every"
+      xdotool key --window "$window" $keys 2> /dev/null || true
+    done
+    wait $pid
+  ' bash "$game" "$work" "$out" "$name" "$frame" "$wait" "$every" "$keys" "$@" ||
+    { echo "screenshot $name failed:"; cat "$work/$name.log"; exit 1; }
+  echo "$out/$name.png"
+}
+
 # The settings panel, opened with Esc during play in a real window.
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-  ALSOFT_DRIVERS=null "$0" --data-dir "$1/settings" --nosound --screenshot "$2/settings.png" --at-frame 420 \
-    > "$1/settings.log" 2>&1 &
-  pid=$!
-  window=""
-  for _ in $(seq 100); do
-    window="$(xdotool search --name "Stoplight Stampede" 2> /dev/null | head -n1 || true)"
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  sleep 4
-  xdotool windowactivate --sync "$window" > /dev/null 2>&1 || true
-  xdotool key --window "$window" Escape
-  wait $pid
-' "$game" "$work" "$out"
-echo "$out/settings.png"
+played settings 420 4 0 Escape
+# The keyboard's focus ring: on the shop's buy button (Tab shows it on the start
+# control, Up goes to the shop), and on the win screen's next button (Up, pressed
+# through the level, shows it once the win screen is up).
+played focus_shop 400 4 0 "Tab Up"
+played focus_win 2735 38 0.25 Up --autoplay win --seed 1 --level 1
