@@ -45,4 +45,11 @@ void Gamepads::Rumble(float strength, std::uint32_t milliseconds) {
   for (SDL_GameController* pad : _open) SDL_GameControllerRumble(pad, level, level, milliseconds);
 }
 
+void Gamepads::Rumble(const HapticPulse& pulse) {
+  if (pulse.kind == HapticKind::HeavyImpact)
+    Rumble(0.8f, 150);
+  else
+    Rumble(0.3f, 40);
+}
+
 }  // namespace engine

@@ -569,10 +569,8 @@ int Program::RunSession(engine::Window* window, Autoplay::Mode botMode, std::chr
     // With a controller connected the game's vibrations are felt as rumble; they are
     // recorded all the same.
     if (_gamepads) {
-      engine::Haptics::Shared().SetRumble([pads = _gamepads.get()](const engine::HapticPulse& pulse) {
-        const bool heavy = pulse.kind == engine::HapticKind::HeavyImpact;
-        pads->Rumble(heavy ? 0.8f : 0.3f, heavy ? 150 : 40);
-      });
+      engine::Haptics::Shared().SetRumble(
+          [pads = _gamepads.get()](const engine::HapticPulse& pulse) { pads->Rumble(pulse); });
     }
     AtExit noRumble{[] { engine::Haptics::Shared().SetRumble(nullptr); }};
     if (window)
