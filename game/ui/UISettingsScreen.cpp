@@ -12,6 +12,7 @@
 #include "game/core/EventManager.h"
 #include "game/save/SaveManager.h"
 #include "game/services/AudioManager.h"
+#include "game/ui/UILooksPanel.h"
 #include "game/ui/UISupport.h"
 
 namespace UI {
@@ -86,10 +87,18 @@ void UISettingsScreen::Start() {
 
 void UISettingsScreen::Update() {
   if (!engine::Input::KeyDown(engine::Key::Escape)) return;
-  if (_isShow)
+  if (_isShow) {
     OnCloseSettings();
-  else
-    OnSettingsButtonClick();
+    return;
+  }
+  // Esc backs out of the open looks panel as DONE does; the mouse cannot reach the
+  // settings button under it either.
+  for (UILooksPanel* looks : gameObject().GetEngine().Components<UILooksPanel>().Each()) {
+    if (!looks->IsOpen()) continue;
+    looks->OnDoneClick();
+    return;
+  }
+  OnSettingsButtonClick();
 }
 
 void UISettingsScreen::Show() {

@@ -323,4 +323,27 @@ TEST_F(LooksShop, CoinsBuyAndWearLooksAndTheOpenPanelStartsNothing) {
   EXPECT_EQ(Scale("Looks/LooksButton"), 0.f) << "away with the shop once play runs";
 }
 
+TEST_F(LooksShop, EscClosesTheOpenPanelAndOnlyThenOpensTheSettings) {
+  LoadLevel();
+  WaitForRelease();
+  ASSERT_TRUE(Click("LooksButton"));
+  Seconds(0.6f);
+  const int settings = Raised(CustomEventType::OnSettings);
+  auto& input = *engine::Input::System();
+  auto esc = [&] {
+    input.PressKey(engine::Key::Escape);
+    Frames(1);
+    input.ReleaseKey(engine::Key::Escape);
+    Seconds(0.6f);
+  };
+  esc();
+  EXPECT_EQ(Scale("Looks/Panel"), 0.f);
+  EXPECT_EQ(Raised(CustomEventType::OnSettings), settings) << "no settings panel over the looks";
+  EXPECT_EQ(engine::Time::TimeScale(), 1.f);
+  esc();
+  EXPECT_EQ(Raised(CustomEventType::OnSettings), settings + 1) << "with the panel closed, Esc pauses";
+  esc();
+  EXPECT_TRUE(TapStart()) << "the start screen takes presses again";
+}
+
 }  // namespace
