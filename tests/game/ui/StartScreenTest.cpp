@@ -1,4 +1,8 @@
+#include <optional>
+
 #include "engine/input/InputSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTesting.h"
 #include "game/core/Core.h"
 #include "tests/game/ui/ScreensFixture.h"
@@ -115,6 +119,31 @@ TEST_F(StartScreen, ShowsTheStoredLevelAndCoinsAndTheOneLineHowToPlay) {
   EXPECT_EQ(TextOf("FirstScreen/LevelCaption/Text"), "CHALLENGE 12");
   EXPECT_EQ(TextOf("FirstScreen/CoinHolder/Value"), "340");
   EXPECT_EQ(TextOf("ShopScreen/BuyButton/Price/Value"), "50") << "the game's price";
+}
+
+// A ring drawn round the prompt alone would cut through the how-to line just under it;
+// the start control's ring takes both lines in.
+TEST_F(StartScreen, TheStartControlsFocusRingTakesInTheHowToLine) {
+  engine::ui::Button* start = engine::ui::FindButton("StartButton");
+  ASSERT_NE(start, nullptr);
+  ASSERT_NE(start->FocusRing(), nullptr);
+  struct Box {
+    glm::vec2 min, max;
+  };
+  auto box = [&](const engine::GameObject& object) -> std::optional<Box> {
+    for (const engine::ui::LaidOutElement& e : ui->Layout())
+      if (e.object == &object) {
+        const glm::vec2 a(e.toScreen * glm::vec3(e.rectMin, 1.f)), b(e.toScreen * glm::vec3(e.rectMin + e.size, 1.f));
+        return Box{glm::min(a, b), glm::max(a, b)};
+      }
+    return std::nullopt;
+  };
+  const auto ring = box(start->FocusRing()->gameObject());
+  const auto hint = box(At("FirstScreen/TapToPlay/Hint"));
+  ASSERT_TRUE(ring && hint);
+  EXPECT_TRUE(glm::all(glm::lessThanEqual(ring->min, hint->min)) && glm::all(glm::lessThanEqual(hint->max, ring->max)))
+      << "ring " << ring->min.x << "," << ring->min.y << " to " << ring->max.x << "," << ring->max.y << "; hint "
+      << hint->min.x << "," << hint->min.y << " to " << hint->max.x << "," << hint->max.y;
 }
 
 TEST_F(StartScreen, ThePromptKeepsBreathingWhileTheLevelWaits) {
