@@ -269,6 +269,10 @@ struct PhysicsWorld::Impl {
   Impl() {
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setGravity(ToBt(gravity));
+    // Bullet would recompute the bounds of every object at every step, the level's
+    // static scenery and sleeping bodies included. Those are kept asleep, and every
+    // move of one goes through UpdateBounds, so only awake ones need it.
+    world.setForceUpdateAllAabbs(false);
   }
 
   ~Impl() {
