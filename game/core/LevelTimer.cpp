@@ -26,7 +26,8 @@ std::string LevelTimer::Format(float t) {
 void LevelTimer::Update() {
   if (!_isTimerWork) return;
   _currentTimer -= engine::Time::DeltaTime();
-  EventManager::TriggerEvent(CustomEventType::TimerChange, EventPayload{{"timerText", Format(_currentTimer)}});
+  _timerPayload.Set("timerText", Format(_currentTimer));
+  EventManager::TriggerEvent(CustomEventType::TimerChange, _timerPayload);
   if (_currentTimer <= 0 && !_isLose) {
     _isLose = true;
     EventManager::TriggerEvent(CustomEventType::OnLose);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "game/core/EventPayload.h"
 
 class LevelTimer : public engine::Component {
   ENGINE_COMPONENT(LevelTimer)
@@ -28,4 +29,6 @@ class LevelTimer : public engine::Component {
   float _currentTimer = 0;     // seconds left
   bool _isTimerWork = false;
   bool _isLose = false;  // the loss by time was raised; never reset in a run
+  // Kept between frames: the text changes in place, so a running frame does not allocate.
+  EventPayload _timerPayload{{"timerText", std::string()}};
 };

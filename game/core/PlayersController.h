@@ -16,5 +16,11 @@ class PlayersController : public RegisteredSingleton<PlayersController> {
 
   // The members that still exist, in order.
   std::vector<engine::GameObject*> Live() const;
+  // Calls fn(GameObject*) for each of them, in order, without making the list.
+  template <class Fn>
+  void ForEachLive(Fn&& fn) const {
+    for (const auto& p : GlobalPlayers)
+      if (engine::GameObject* go = p.Get()) fn(go);
+  }
   int Count() const { return static_cast<int>(GlobalPlayers.size()); }
 };

@@ -26,10 +26,13 @@ void FinishTrigger::Check() {
   // The win needs every live member past the line. A member that crossed and then
   // died stays counted, so the count alone could cover a member still on the course;
   // asking each live member avoids paying out for runners that never arrived.
-  std::vector<engine::GameObject*> live = controller->Live();
-  if (live.empty() || _isDone) return;
-  if (static_cast<size_t>(counter) < live.size()) return;
-  if (!std::all_of(live.begin(), live.end(), [this](engine::GameObject* p) { return IsPlayerCounted(p); })) return;
+  size_t live = 0;
+  controller->ForEachLive([&](engine::GameObject*) { ++live; });
+  if (live == 0 || _isDone) return;
+  if (static_cast<size_t>(counter) < live) return;
+  bool everyoneCounted = true;
+  controller->ForEachLive([&](engine::GameObject* p) { everyoneCounted = everyoneCounted && IsPlayerCounted(p); });
+  if (!everyoneCounted) return;
   _isDone = true;
   StartSequence(LastPlayerFinished());
 }

@@ -33,7 +33,8 @@ void UIGameplayScreen::Update() {
   const float length = level->EndPoint()->Position().z - start;
   if (length <= 0.f) return;
   float leader = -std::numeric_limits<float>::infinity();
-  for (engine::GameObject* member : players->Live()) leader = std::max(leader, member->transform().Position().z);
+  players->ForEachLive(
+      [&](engine::GameObject* member) { leader = std::max(leader, member->transform().Position().z); });
   // An emptied crowd leaves the bar where the last leader fell.
   if (leader == -std::numeric_limits<float>::infinity()) return;
   _progress = std::clamp((leader - start) / length, 0.f, 1.f);
