@@ -224,8 +224,10 @@ bool UiSystem::Catches(const LaidOutElement& e) const {
 }
 
 GameObject* UiSystem::HitElement(glm::vec2 point) const {
+  // The point's test first: it is arithmetic, while asking what an element catches
+  // looks its components up, and the pointer is over few of them.
   for (auto it = _elements.rbegin(); it != _elements.rend(); ++it)
-    if (Catches(*it) && Contains(*it, point)) return it->object;
+    if (it->onScreen && Contains(*it, point) && Catches(*it)) return it->object;
   return nullptr;
 }
 
