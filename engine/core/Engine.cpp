@@ -122,9 +122,13 @@ void Engine::FreeObject(GameObject* go) {
     auto& siblings = const_cast<std::vector<Transform*>&>(parent->Children());
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &go->transform()), siblings.end());
   }
+  // A destruction queued for the end of the frame must not outlive what it names:
+  // an object destroyed at once, or by a scene switch, may have been queued before.
+  if (go->_pendingDestroy) std::erase(_pendingObjects, go);
   for (auto& c : go->_components) {
     auto it = std::find(_components.begin(), _components.end(), c.get());
     if (it != _components.end()) *it = nullptr;
+    if (!_pendingComponents.empty()) std::erase(_pendingComponents, c.get());
   }
   for (auto& slot : _objects)
     if (slot.get() == go) {

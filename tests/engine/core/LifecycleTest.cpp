@@ -29,6 +29,24 @@ TEST_F(LifecycleTest, InstantiateWakesParentThenChildAndStartsNextStep) {
   EXPECT_EQ(calls, (CallLog{"a.Start", "b.Start", "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
 }
 
+TEST_F(LifecycleTest, WhatWasQueuedForDestructionAndThenFreedAtOnceIsNotTouchedAgain) {
+  GameObject* queued = engine->CreateGameObject("Queued");
+  queued->AddComponent<Probe>()->label = "queued";
+  GameObject* holder = engine->CreateGameObject("Holder");
+  auto* component = holder->AddComponent<Probe>();
+  component->label = "component";
+  Frames(1);
+  calls.clear();
+  engine->Destroy(queued);
+  engine->Destroy(component);
+  engine->DestroyImmediate(queued);
+  engine->DestroyImmediate(holder);
+  Frames(1);
+  EXPECT_EQ(calls, (CallLog{"queued.OnDisable", "queued.OnDestroy", "component.OnDisable", "component.OnDestroy"}));
+  EXPECT_EQ(engine->Find("Queued"), nullptr);
+  EXPECT_EQ(engine->Find("Holder"), nullptr);
+}
+
 // A component added while the frame runs starts on the next frame, never updates before starting.
 class Spawner : public engine::Component {
   ENGINE_COMPONENT(Spawner)
