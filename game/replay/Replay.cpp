@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 
 #include "engine/platform/AtomicFile.h"
 
@@ -343,12 +344,19 @@ std::string ContentDigest(const std::vector<fs::path>& roots) {
          it.increment(ec))
       if (it->is_regular_file(ec)) files.push_back(it->path());
     std::sort(files.begin(), files.end());
+    // Each file is read a piece at a time: the largest (the music) need not be held
+    // whole, nor the memory it took kept by the thread that works this out.
+    std::vector<char> piece(64 * 1024);
     for (const fs::path& f : files) {
       mix(std::to_string(i));
       mix(fs::relative(f, roots[i], ec).generic_string());
-      const engine::FileRead bytes = engine::ReadWholeFile(f, SIZE_MAX);
-      mix(std::to_string(bytes.bytes.size()));
-      mix(bytes.bytes);
+      std::ifstream in(f, std::ios::binary);
+      const std::uintmax_t size = in ? fs::file_size(f, ec) : 0;
+      mix(std::to_string(ec ? 0 : size));
+      while (in && !ec) {
+        in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        mix({piece.data(), static_cast<std::size_t>(in.gcount())});
+      }
     }
   }
   return fmt::format("{:016x}", h);

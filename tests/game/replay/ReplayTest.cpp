@@ -190,7 +190,16 @@ TEST(Replay, TheContentDigestFollowsNamesAndBytes) {
   const std::string changed = ContentDigest({dir.Path() / "a"});
   EXPECT_NE(changed, first);
   std::filesystem::rename(dir.Path() / "a/Sub/two.json", dir.Path() / "a/Sub/three.json");
-  EXPECT_NE(ContentDigest({dir.Path() / "a"}), changed);
+  const std::string renamed = ContentDigest({dir.Path() / "a"});
+  EXPECT_NE(renamed, changed);
+  // A file larger than the pieces it is read in counts to its last byte.
+  std::string music(200 * 1024, 'x');
+  dir.Write("a/music.wav", music);
+  const std::string withMusic = ContentDigest({dir.Path() / "a"});
+  EXPECT_NE(withMusic, renamed);
+  music.back() = 'y';
+  dir.Write("a/music.wav", music);
+  EXPECT_NE(ContentDigest({dir.Path() / "a"}), withMusic);
 }
 
 TEST(Replay, FilesAreWrittenAndReadWhole) {
