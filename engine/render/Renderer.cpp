@@ -14,7 +14,6 @@
 #include <cassert>
 #include <cstddef>
 #include <string>
-#include <tuple>
 
 namespace engine {
 
@@ -35,13 +34,13 @@ uniform float uFogAmount; // 0 when fog is off
 float FogFactor(float distance) { return clamp((distance - uFogRange.x) * uFogRange.y, 0.0, 1.0); }
 )";
 
-// The lit program in two forms. FLAT, for triangles with one normal at all three
-// corners (the ground, the track, the faces of walls and boxes): the light is worked
+// The lit program in two forms. FLAT, for meshes whose triangles each have one normal
+// at all three corners (the ground, the track, walls and boxes): the light is worked
 // out per vertex, exact on a flat face, and so is the rim's dot(normal, toEye) before
 // its division by the distance, which is affine across the face; the fragments keep a
 // length, a division and a few sums. llvmpipe pays for every shaded pixel and these
-// are most of them. The other form, for curved triangles (the rounding that gives the
-// crowd its soft edges), normalises the normal per fragment. GROUND adds the sand's
+// are most of them. The other form, for meshes with curved triangles (the rounding that
+// gives the crowd its soft edges), normalises the normal per fragment. GROUND adds the sand's
 // tone variation.
 constexpr const char* LitVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -413,17 +412,14 @@ void Renderer::DrawMeshBatch(const std::shared_ptr<const Mesh>& mesh, Shading sh
   const GpuCache::MeshBuffers& buffers = _cache->Get(mesh);
   ++_stats.stateChanges;  // the mesh's vertex array
   BindInstances(first);
-  // The flat triangles with the cheaper program, then the curved ones.
-  const auto flat = static_cast<GLsizei>(mesh->FlatIndexCount());
-  for (const auto& [from, indices, flatPart] :
-       {std::tuple{0, flat, true}, std::tuple{flat, buffers.indexCount - flat, false}}) {
-    if (indices <= 0) continue;
-    Use(*LitProgram(flatPart, shading == Shading::Ground));
-    glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT,
-                            reinterpret_cast<const void*>(static_cast<std::size_t>(from) * sizeof(std::uint32_t)),
-                            static_cast<GLsizei>(count));
-    ++_stats.drawCalls;
-  }
+  // A mesh of flat triangles only (boxes, planes: most of the pixels) takes the cheaper
+  // program; one with curved triangles is drawn whole by the curved one, which is exact
+  // on its flat faces too. llvmpipe transforms and sets up every instance of every
+  // draw on its own, so two draws of one rounded mesh cost it twice per instance.
+  const bool flat = mesh->FlatIndexCount() == static_cast<std::size_t>(buffers.indexCount);
+  Use(*LitProgram(flat, shading == Shading::Ground));
+  glDrawElementsInstanced(GL_TRIANGLES, buffers.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+  ++_stats.drawCalls;
   _stats.instances += static_cast<int>(count);
   _stats.triangles += mesh->TriangleCount() * count;
 }

@@ -4,9 +4,9 @@
 // passes: opaque meshes, one instanced draw per mesh, near first; blob shadows;
 // ground decals (splashes); blended meshes far to near; camera-facing sprites;
 // trails. Lighting is one warm directional light with a hemisphere ambient, worked
-// out per vertex on flat triangles and per fragment on curved ones; fog is linear by
-// distance, per fragment. Below a resolution scale
-// of 1 the world is drawn into a smaller picture and scaled up to the window. EndFrame
+// out per vertex on meshes of flat triangles only and per fragment on meshes with
+// curved ones; fog is linear by distance, per fragment. Below a resolution scale of 1
+// the world is drawn into a smaller picture and scaled up to the window. EndFrame
 // leaves the frame unswapped, so later drawing (the interface) lands on top at full
 // size. Needs the GL context current for its whole life.
 

@@ -123,10 +123,12 @@ TEST_F(RenderSystemRender, DrawsALitFoggedSceneThatIsNeitherEmptyNorUniform) {
   EXPECT_LT(Distance(far, fog), 0.06f) << "far away, the same material melts into the fog";
   EXPECT_LT(Distance(image.At(Size.x / 2, 2), fog), 0.02f) << "the sky is the fog colour";
 
-  // Both crowd boxes share one batch; the ground, the eyes, shadows, the splash and the sparks add a few more.
+  // Both crowd boxes share one batch, drawn in one call although their triangles are
+  // both flat and curved; the ground, the boxes (the wall and the eyes), the sparks,
+  // the shadows and the splash add one call each.
   const RenderStats& stats = system->Stats();
   EXPECT_GE(stats.instances, 2 + 1 + 2 + 2 + 1 + 30);
-  EXPECT_LE(stats.drawCalls, 9);
+  EXPECT_LE(stats.drawCalls, 7);
 }
 
 TEST_F(RenderSystemRender, ChangingASharedMaterialRecoloursEveryObjectDrawnWithIt) {
