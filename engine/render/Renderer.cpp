@@ -183,19 +183,27 @@ in vec3 vWorld;
 in vec2 vUv;
 flat in vec4 vColor;
 uniform sampler2D uTexture;
-uniform int uFogFades;  // shadows fade out in the fog instead of taking its colour
 out vec4 outColor;
 )";
 
 constexpr const char* SpriteFragmentBody = R"(
 void main() {
   vec4 color = texture(uTexture, vUv) * vColor;
-  float fog = FogFactor(length(vWorld - uCameraPosition)) * uFogAmount;
-  if (uFogFades == 1) {
-    color.a *= 1.0 - fog;
-  } else {
-    color.rgb = mix(color.rgb, uFogColor, fog);
-  }
+  color.rgb = mix(color.rgb, uFogColor, FogFactor(length(vWorld - uCameraPosition)) * uFogAmount);
+  if (color.a < 0.004) discard;
+  outColor = color;
+}
+)";
+
+// Blob shadows: the soft disc of Texture::SoftDisc worked out from the quad's
+// coordinate instead of read from its picture, since a filtered texture read costs
+// llvmpipe more than the whole sum, on every pixel of every shadow under the crowd.
+// They fade out in the fog instead of taking its colour.
+constexpr const char* ShadowFragmentBody = R"(
+void main() {
+  float t = clamp((1.0 - length(vUv * 2.0 - 1.0)) / 0.8, 0.0, 1.0);
+  vec4 color = vec4(vColor.rgb, vColor.a * t * t * (3.0 - 2.0 * t));
+  color.a *= 1.0 - FogFactor(length(vWorld - uCameraPosition)) * uFogAmount;
   if (color.a < 0.004) discard;
   outColor = color;
 }
@@ -262,6 +270,7 @@ Renderer::Renderer(std::shared_ptr<GpuCache> cache) : _cache(cache ? std::move(c
   for (bool flat : {false, true})
     for (bool ground : {false, true}) LitProgram(flat, ground) = LitShader(flat, ground);
   _spriteShader = std::make_unique<Shader>("sprite", SpriteVertex, Join(SpriteFragmentHead, SpriteFragmentBody));
+  _shadowShader = std::make_unique<Shader>("shadow", SpriteVertex, Join(SpriteFragmentHead, ShadowFragmentBody));
   _trailShader = std::make_unique<Shader>("trail", TrailVertexSource, Join(TrailFragmentHead, TrailFragmentBody));
   _scaleUpShader = std::make_unique<Shader>("scale up", ScaleUpVertex, ScaleUpFragment);
   glGenVertexArrays(1, &_emptyArray);
@@ -284,7 +293,6 @@ Renderer::Renderer(std::shared_ptr<GpuCache> cache) : _cache(cache ? std::move(c
   auto particleMaterial = std::make_shared<Material>(ShaderKind::Lit);
   particleMaterial->SetFloat(Material::EmissionProperty, 0.35f);  // bright enough to read as effect, still shaded
   _particleMaterial = std::move(particleMaterial);
-  _shadowTexture = std::make_shared<const Texture>(Texture::SoftDisc(64));
 }
 
 Renderer::~Renderer() {
@@ -376,12 +384,13 @@ void Renderer::Use(Shader& shader) {
   shader.Set("uFogColor", _fog.color);
   shader.Set("uFogRange", glm::vec2(_fog.start, 1.0f / std::max(_fog.end - _fog.start, 1e-4f)));
   shader.Set("uFogAmount", _fog.enabled ? 1.0f : 0.0f);
-  if (&shader != _spriteShader.get() && &shader != _trailShader.get()) {
+  const bool sprite = &shader == _spriteShader.get() || &shader == _shadowShader.get();
+  if (!sprite && &shader != _trailShader.get()) {
     shader.Set("uLightDirection", glm::normalize(_light.direction));
     shader.Set("uLightColor", _light.color);
     shader.Set("uAmbient", _light.ambient);
-  } else if (&shader == _spriteShader.get()) {
-    shader.Set("uTexture", 0);
+  } else if (sprite) {
+    if (&shader == _spriteShader.get()) shader.Set("uTexture", 0);
     const glm::mat4 toWorld = glm::inverse(_camera.view);
     shader.Set("uCameraRight", glm::normalize(glm::vec3(toWorld[0])));
     shader.Set("uCameraUp", glm::normalize(glm::vec3(toWorld[1])));
@@ -424,15 +433,19 @@ void Renderer::DrawMeshBatch(const std::shared_ptr<const Mesh>& mesh, Shading sh
   _stats.triangles += mesh->TriangleCount() * count;
 }
 
-void Renderer::DrawSpriteRun(const DrawList::SpriteRun& run, bool fadeInFog) {
+void Renderer::DrawSpriteRun(const DrawList::SpriteRun& run) {
   if (run.count == 0) return;
-  Use(*_spriteShader);
-  _spriteShader->Set("uFacing", run.facing == SpriteFacing::Ground ? 0 : run.facing == SpriteFacing::Camera ? 1 : 2);
-  _spriteShader->Set("uFogFades", fadeInFog ? 1 : 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, _cache->Get(run.texture));
+  // A run without a picture is of blob shadows.
+  Shader& shader = run.texture ? *_spriteShader : *_shadowShader;
+  Use(shader);
+  shader.Set("uFacing", run.facing == SpriteFacing::Ground ? 0 : run.facing == SpriteFacing::Camera ? 1 : 2);
+  if (run.texture) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _cache->Get(run.texture));
+    ++_stats.stateChanges;  // the picture
+  }
   const GpuCache::MeshBuffers& buffers = _cache->Get(_quad);
-  _stats.stateChanges += 2;  // the picture and the quad's vertex array
+  ++_stats.stateChanges;  // the quad's vertex array
   BindInstances(run.first);
   glDrawElementsInstanced(GL_TRIANGLES, buffers.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(run.count));
   ++_stats.drawCalls;
@@ -551,9 +564,8 @@ void Renderer::EndFrame() {
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -2.0f);
-    // Shadows fade out in the fog instead of taking its colour.
-    DrawSpriteRun({_shadowTexture, SpriteFacing::Ground, _list.ShadowFirst(), _list.ShadowCount()}, true);
-    for (const DrawList::SpriteRun& run : _list.Decals()) DrawSpriteRun(run, false);
+    DrawSpriteRun({nullptr, SpriteFacing::Ground, _list.ShadowFirst(), _list.ShadowCount()});
+    for (const DrawList::SpriteRun& run : _list.Decals()) DrawSpriteRun(run);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_CULL_FACE);
     _stats.stateChanges += 5;
@@ -563,7 +575,7 @@ void Renderer::EndFrame() {
 
   glDisable(GL_CULL_FACE);
   ++_stats.stateChanges;
-  for (const DrawList::SpriteRun& run : _list.Billboards()) DrawSpriteRun(run, false);
+  for (const DrawList::SpriteRun& run : _list.Billboards()) DrawSpriteRun(run);
 
   if (!_list.Trails().empty()) {
     Use(*_trailShader);
@@ -602,7 +614,8 @@ void Renderer::EndFrame() {
 }
 
 std::uint64_t Renderer::ShaderCalls() const {
-  std::uint64_t calls = _spriteShader->StateCalls() + _trailShader->StateCalls() + _scaleUpShader->StateCalls();
+  std::uint64_t calls = _spriteShader->StateCalls() + _shadowShader->StateCalls() + _trailShader->StateCalls() +
+                        _scaleUpShader->StateCalls();
   for (const auto& shader : _litShaders) calls += shader->StateCalls();
   return calls;
 }

@@ -93,7 +93,7 @@ class Renderer {
     glm::ivec2 size{0};
   };
   void DrawMeshBatch(const std::shared_ptr<const Mesh>& mesh, Shading shading, std::size_t first, std::size_t count);
-  void DrawSpriteRun(const DrawList::SpriteRun& run, bool fadeInFog);
+  void DrawSpriteRun(const DrawList::SpriteRun& run);  // no picture: blob shadows
   void BindInstances(std::size_t firstInstance);
   void Use(Shader& shader);
   glm::ivec2 InternalSize(glm::ivec2 viewport) const;
@@ -108,6 +108,7 @@ class Renderer {
 
   std::array<std::unique_ptr<Shader>, 4> _litShaders;  // by LitProgram
   std::unique_ptr<Shader> _spriteShader;
+  std::unique_ptr<Shader> _shadowShader;  // blob shadows, their disc worked out per pixel
   std::unique_ptr<Shader> _trailShader;
   std::unique_ptr<Shader> _scaleUpShader;
   unsigned _emptyArray = 0;  // the scale-up's triangle needs no vertex data
@@ -128,7 +129,6 @@ class Renderer {
   std::shared_ptr<const Mesh> _quad;  // sprites and shadows
   std::shared_ptr<const Mesh> _particleCube;
   std::shared_ptr<const Material> _particleMaterial;
-  std::shared_ptr<const Texture> _shadowTexture;
 
   glm::vec4 _clearColor{0.96f, 0.87f, 0.72f, 1.0f};
   FogSettings _fog;
