@@ -210,5 +210,36 @@ TEST_F(RenderSystemRender, DisabledAndDestroyedRenderersLeaveTheFrame) {
   EXPECT_EQ(system->MeshRendererCount(), 0u);
 }
 
+// Seen from straight above, a blob shadow is a soft disc: darkest over its middle,
+// lighter halfway out, gone by its rim. Its caster hangs behind the camera, so only
+// the shadow is in view.
+TEST_F(RenderSystemRender, ABlobShadowIsDarkInTheMiddleAndSoftTowardItsRim) {
+  auto tpl = TemplateFrom("Prefabs/ShadowScene", R"({"name": "Scene", "children": [
+    {"name": "Camera", "transform": {"position": [0, 6, 0], "rotation": [90, 0, 0]},
+     "components": [{"type": "Camera", "fieldOfView": 55, "far": 50}]},
+    {"name": "Sun", "transform": {"rotation": [50, -30, 0]}, "components": [{"type": "DirectionalLight"}]},
+    {"name": "Ground", "components": [{"type": "MeshRenderer", "mesh": "plane", "size": [40, 0, 40],
+       "material": {"asset": "Materials/Crowd"}}]},
+    {"name": "Caster", "transform": {"position": [0, 9, 0]},
+     "components": [{"type": "MeshRenderer", "mesh": "box", "material": {"asset": "Materials/Crowd"},
+       "shadow": true, "shadowRadius": 2, "shadowOpacity": 1}]}
+  ]})");
+  engine->Instantiate(*tpl);
+  const Image image = Frame();
+  auto green = [&](glm::vec3 world) {
+    const glm::vec3 p = Camera::Main(*engine)->WorldToScreenPoint(world, glm::vec2(Size));
+    return static_cast<int>(image.At(static_cast<int>(p.x), static_cast<int>(p.y)).g);
+  };
+  // Along the picture's height, which shows 3 units either side of the middle.
+  const int open = green({0.0f, 0.0f, 2.8f});
+  const int middle = green({0.0f, 0.0f, 0.0f});
+  const int halfway = green({0.0f, 0.0f, 1.0f});
+  const int rim = green({0.0f, 0.0f, 1.9f});
+  EXPECT_LT(middle, open - 20) << "the shadow darkens the ground under its caster";
+  EXPECT_LT(middle, halfway);
+  EXPECT_LT(halfway, open - 5);
+  EXPECT_NEAR(rim, open, 3) << "and fades out by its rim";
+}
+
 }  // namespace
 }  // namespace engine
