@@ -22,6 +22,7 @@ Engine::Engine()
       _registry(std::make_unique<ComponentRegistry>()) {
   assert(!g_current && "only one engine may be current at a time");
   g_current = this;
+  ++s_arrivals;
   RegisterCoreLoaders(*_resources);
 }
 
@@ -52,6 +53,7 @@ GameObject* Engine::CreateGameObject(const std::string& name, Transform* parent)
   GameObject* raw = go.get();
   raw->_scene = parent ? parent->gameObject()._scene : _activeScene;
   _objects.push_back(std::move(go));
+  ++s_arrivals;
   if (parent) {
     raw->_transform.SetParent(parent, false);
     raw->_activeInHierarchy = parent->gameObject().ActiveInHierarchy();
@@ -90,19 +92,8 @@ void Engine::Destroy(Component* component, float delay) {
 
 void Engine::DestroyImmediate(GameObject* object) {
   if (!object || object->_destroyed) return;
-  DestroyNow(*object);
-}
-
-void Engine::DontDestroyOnLoad(GameObject* object) {
-  if (!object) return;
-  Transform& root = *object->transform().Root();
-  std::vector<Transform*> stack{&root};
-  while (!stack.empty()) {
-    Transform* t = stack.back();
-    stack.pop_back();
-    t->gameObject()._scene = 0;
-    for (Transform* c : t->Children()) stack.push_back(c);
-  }
+  SendDestroyCallbacks(*object);
+  FreeObject(object);
 }
 
 GameObject* Engine::Find(const std::string& name) const {
@@ -126,8 +117,7 @@ void Engine::FreeObject(GameObject* go) {
   // an object destroyed at once, or by a scene switch, may have been queued before.
   if (go->_pendingDestroy) std::erase(_pendingObjects, go);
   for (auto& c : go->_components) {
-    auto it = std::find(_components.begin(), _components.end(), c.get());
-    if (it != _components.end()) *it = nullptr;
+    Unlist(c.get());
     if (!_pendingComponents.empty()) std::erase(_pendingComponents, c.get());
   }
   for (auto& slot : _objects)
@@ -138,9 +128,10 @@ void Engine::FreeObject(GameObject* go) {
   _holes = true;
 }
 
-void Engine::DestroyNow(GameObject& go) {
-  SendDestroyCallbacks(go);
-  FreeObject(&go);
+void Engine::Unlist(Component* c) {
+  if (auto it = std::find(_components.begin(), _components.end(), c); it != _components.end()) *it = nullptr;
+  if (auto it = std::find(_unstarted.begin(), _unstarted.end(), c); it != _unstarted.end()) *it = nullptr;
+  _holes = true;
 }
 
 void Engine::DestroyAllInScene(int sceneHandle) {
@@ -226,14 +217,20 @@ void Engine::Draw() {
 }
 
 void Engine::RunStarts() {
-  // Components created from here on start next frame.
-  size_t count = _components.size();
+  // Components created from here on start next frame; one switched off waits its turn.
+  const size_t count = _unstarted.size();
+  size_t waiting = 0;
   for (size_t i = 0; i < count; ++i) {
-    Component* c = _components[i];
-    if (!c || c->_started || !c->IsActiveAndEnabled()) continue;
+    Component* c = _unstarted[i];
+    if (!c || c->_started) continue;
+    if (!c->IsActiveAndEnabled()) {
+      _unstarted[waiting++] = c;
+      continue;
+    }
     c->_started = true;
     c->Start();
   }
+  _unstarted.erase(_unstarted.begin() + waiting, _unstarted.begin() + count);
 }
 
 void Engine::RunUpdates(bool late) {
@@ -280,9 +277,7 @@ void Engine::ProcessEndOfFrame() {
       if (c->_state == Component::Lifecycle::Destroyed) continue;
       Deliver(*c, true);
       GameObject& go = c->gameObject();
-      auto it = std::find(_components.begin(), _components.end(), c);
-      if (it != _components.end()) *it = nullptr;
-      _holes = true;
+      Unlist(c);
       auto& list = go._components;
       list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
     }

@@ -2,6 +2,7 @@
 // The engine context: the scene objects, the frame loop, the clock, the random
 // source, sequences, tweens, resources and scenes. One engine is current at a time;
 // the static facades (Time, Random, Tweens, Resources, SceneManager) reach it.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -86,6 +87,10 @@ class Engine {
   // Every live object, in creation order (entries may be null within a frame).
   const std::vector<std::unique_ptr<GameObject>>& Objects() const { return _objects; }
   size_t ObjectCount() const;
+  // Moves on whenever a search of the objects could find what it did not find before
+  // (an object made, a component added, an object come active) and with every new
+  // engine: a search that missed misses again while this stands still.
+  static uint64_t Arrivals() { return s_arrivals; }
 
   // ---- frame
   // One tick and its drawing: what a headless run (and a test) calls every frame.
@@ -159,9 +164,9 @@ class Engine {
   void RunStarts();
   void RunUpdates(bool late);
   void ProcessEndOfFrame();
-  void DestroyNow(GameObject& go);
   void SendDestroyCallbacks(GameObject& go);
   void FreeObject(GameObject* go);
+  void Unlist(Component* c);  // a freed component leaves the frame's lists
   // Drops the nulls that freed objects and components left in the lists, when there
   // are any: a frame that freed nothing does not walk them.
   void CloseHoles();
@@ -186,7 +191,8 @@ class Engine {
   std::vector<Component*> _components;                                           // creation order; null once freed
   std::vector<GameObject*> _pendingObjects;                                      // destroy at the end of this frame
   std::vector<Component*> _pendingComponents;
-  bool _holes = false;  // a freed object or component left a null in the lists above
+  std::vector<Component*> _unstarted;  // creation order; waiting for Start, null once freed
+  bool _holes = false;                 // a freed object or component left a null in the lists above
   struct Delayed {
     std::shared_ptr<LifeToken> life;
     float remaining;
@@ -197,6 +203,7 @@ class Engine {
   float _physicsAccumulator = 0;
   int _activeScene = 1;
   bool _quitRequested = false;
+  static inline uint64_t s_arrivals = 0;
 };
 
 }  // namespace engine

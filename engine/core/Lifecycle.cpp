@@ -13,7 +13,11 @@ bool Awake(const Component& c) {
 }
 }  // namespace
 
-void Engine::RegisterComponent(Component* c) { _components.push_back(c); }
+void Engine::RegisterComponent(Component* c) {
+  _components.push_back(c);
+  _unstarted.push_back(c);
+  ++s_arrivals;
+}
 
 void Engine::Deliver(Component& c, bool destroying) {
   using State = Component::Lifecycle;
@@ -65,6 +69,7 @@ const std::vector<ComponentSetBase*>& Engine::SetsOf(Component& c) {
 void Engine::SetActiveTree(GameObject& go, bool active) {
   if (go._activeInHierarchy == active || go._destroyed) return;
   go._activeInHierarchy = active;
+  if (active) ++s_arrivals;
   // Callbacks may add components; index, and re-check the object's state each time.
   for (size_t i = 0; i < go._components.size(); ++i) {
     if (active && (!go._activeInHierarchy || go._destroyed)) break;

@@ -119,6 +119,19 @@ void SceneManager::Switch(int buildIndex, const nlohmann::json& scene) {
     if (lives[i]->object) roots[i]->_wakeForLoader();
 }
 
+// Scene 0 is no scene: its objects outlive every load.
+void Engine::DontDestroyOnLoad(GameObject* object) {
+  if (!object) return;
+  Transform& root = *object->transform().Root();
+  std::vector<Transform*> stack{&root};
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    t->gameObject()._scene = 0;
+    for (Transform* c : t->Children()) stack.push_back(c);
+  }
+}
+
 namespace SceneManagement {
 void LoadScene(int buildIndex) { Engine::Current().Scenes().LoadScene(buildIndex); }
 void LoadScene(const std::string& name) { Engine::Current().Scenes().LoadScene(name); }

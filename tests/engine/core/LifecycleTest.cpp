@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <iterator>
+#include <string>
 
 #include "tests/support/EngineFixture.h"
 
@@ -70,6 +72,39 @@ TEST_F(LifecycleTest, ComponentCreatedDuringUpdateStartsNextFrame) {
   calls.clear();
   Frames(1);
   EXPECT_EQ(calls, (CallLog{"late.Start", "late.Update", "late.LateUpdate"}));
+}
+
+// A component switched off waits for Start until it is on; those that come on
+// together start in creation order, and one destroyed while waiting never starts.
+TEST_F(LifecycleTest, WaitingComponentsStartInCreationOrderOnceOn) {
+  auto probe = [this](const char* label, bool enabled) {
+    auto* p = engine->CreateGameObject(label)->AddComponent<Probe>();
+    p->label = label;
+    p->SetEnabled(enabled);
+    return p;
+  };
+  auto starts = [this] {
+    CallLog out;
+    std::copy_if(calls.begin(), calls.end(), std::back_inserter(out),
+                 [](const std::string& c) { return c.ends_with(".Start"); });
+    calls.clear();
+    return out;
+  };
+  probe("a", true);
+  Probe* b = probe("b", false);
+  Probe* c = probe("c", false);
+  Probe* gone = probe("gone", false);
+  Probe* d = probe("d", false);
+  Frames(1);
+  EXPECT_EQ(starts(), (CallLog{"a.Start"}));
+  d->SetEnabled(true);
+  engine->DestroyImmediate(&gone->gameObject());
+  c->SetEnabled(true);
+  Frames(1);
+  EXPECT_EQ(starts(), (CallLog{"c.Start", "d.Start"}));
+  b->SetEnabled(true);
+  Frames(2);
+  EXPECT_EQ(starts(), (CallLog{"b.Start"}));
 }
 
 TEST_F(LifecycleTest, DeactivationDisablesTheWholeTreeAndActivationEnablesIt) {

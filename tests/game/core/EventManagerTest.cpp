@@ -139,4 +139,29 @@ TEST_F(EventManagerTest, InstanceFindsAManagerCreatedLaterAndForgetsADestroyedOn
   EXPECT_EQ(EventManager::Instance(), second);
 }
 
+// A miss is remembered, but not past anything that could be found: a manager added to
+// an object that was there, or one on an object that comes active.
+TEST_F(EventManagerTest, InstanceFindsAManagerThatArrivesAfterAMiss) {
+  engine::GameObject* holder = engine->CreateGameObject("Holder");
+  EXPECT_EQ(EventManager::Instance(), nullptr);
+  auto* added = holder->AddComponent<EventManager>();
+  EXPECT_EQ(EventManager::Instance(), added);
+  engine->DestroyImmediate(holder);
+
+  engine::GameObject* sleeper = engine->CreateGameObject("Sleeper");
+  sleeper->SetActive(false);
+  auto* asleep = sleeper->AddComponent<EventManager>();
+  EXPECT_EQ(EventManager::Instance(), nullptr);
+  sleeper->SetActive(true);
+  EXPECT_EQ(EventManager::Instance(), asleep);
+  engine->DestroyImmediate(sleeper);
+
+  engine::GameObject* parent = engine->CreateGameObject("Parent");
+  parent->SetActive(false);
+  auto* child = engine->CreateGameObject("Child", &parent->transform())->AddComponent<EventManager>();
+  EXPECT_EQ(EventManager::Instance(), nullptr);
+  parent->SetActive(true);
+  EXPECT_EQ(EventManager::Instance(), child);
+}
+
 }  // namespace
