@@ -88,6 +88,12 @@ class ResourceStore {
   // Resource paths (without extension) of the files in a folder, sorted, without duplicates.
   std::vector<std::string> ListFolder(const std::string& folder, const std::vector<std::string>& extensions) const;
   void ClearCache() { _cache.clear(); }
+  // Drops one cached resource, for an asset used once and big enough to matter: the
+  // next load reads its file again. Those already holding it keep their copy.
+  template <class T>
+  void Forget(const std::string& path) {
+    _cache.erase(std::make_pair(std::type_index(typeid(T)), path));
+  }
 
  private:
   // Reads a data asset's JSON file through its Reflect; fails on fields it does not declare.

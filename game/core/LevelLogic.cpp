@@ -76,6 +76,9 @@ void LevelLogic::CreateLevel() {
   auto levelTemplate = engine::Resources::Load<engine::Template>(LevelTemplatePath + number);
   engine::GameObject* levelObject =
       engine::Engine::Current().Instantiate(*levelTemplate, glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
+  // A level's template is read again on its next attempt rather than kept: an evening
+  // through every level would otherwise hold the parsed text of each one played.
+  engine::Resources::Store().Forget<engine::Template>(LevelTemplatePath + number);
   _currentLevel.Reset(levelObject->GetComponent<Level>());
   if (!_currentLevel)
     throw engine::ContentError("level template '" + std::string(LevelTemplatePath) + number +

@@ -170,4 +170,19 @@ TEST_F(TemplateTest, LoadAllReadsAFolderInNameOrder) {
   EXPECT_EQ(all[1]->count, 2);
 }
 
+// A forgotten resource is read from its file again on the next load; one of another
+// type at the same path, and the copy already handed out, are left as they were.
+TEST_F(TemplateTest, AForgottenResourceIsReadAgainAndOthersStayCached) {
+  content.Write("StaticData/Once.json", R"({"count": 1})");
+  auto first = engine->Resources().Load<Tuning>("StaticData/Once");
+  auto kept = engine->Resources().Load<engine::Template>("StaticData/Once");
+  content.Write("StaticData/Once.json", R"({"count": 2})");
+  EXPECT_EQ(engine->Resources().Load<Tuning>("StaticData/Once"), first);
+  engine->Resources().Forget<Tuning>("StaticData/Once");
+  auto again = engine->Resources().Load<Tuning>("StaticData/Once");
+  EXPECT_EQ(first->count, 1);
+  EXPECT_EQ(again->count, 2);
+  EXPECT_EQ(engine->Resources().Load<engine::Template>("StaticData/Once"), kept);
+}
+
 }  // namespace
