@@ -1,8 +1,10 @@
 #pragma once
-// The desktop haptics backend: plays nothing, remembers every pulse it was given, in
-// order, so tests and the run summary can read what a phone would have felt.
+// The desktop haptics backend: plays nothing, remembers the pulses it was given, in
+// order, so tests can read what a phone would have felt. Only the newest are kept, so
+// an evening of play does not grow with every pulse.
 
-#include <vector>
+#include <cstddef>
+#include <deque>
 
 #include "engine/platform/Haptics.h"
 
@@ -10,13 +12,18 @@ namespace engine {
 
 class RecordingHapticsBackend final : public HapticsBackend {
  public:
-  void Play(const HapticPulse& pulse) override { _pulses.push_back(pulse); }
+  static constexpr std::size_t kKept = 256;
 
-  const std::vector<HapticPulse>& Pulses() const { return _pulses; }
+  void Play(const HapticPulse& pulse) override {
+    if (_pulses.size() == kKept) _pulses.pop_front();
+    _pulses.push_back(pulse);
+  }
+
+  const std::deque<HapticPulse>& Pulses() const { return _pulses; }
   void Clear() { _pulses.clear(); }
 
  private:
-  std::vector<HapticPulse> _pulses;  // oldest first
+  std::deque<HapticPulse> _pulses;  // oldest first, at most kKept
 };
 
 }  // namespace engine

@@ -28,6 +28,18 @@ TEST(Haptics, RecordsEachPulseWithItsKindAndFrame) {
   EXPECT_LE(pulses[0].seconds, pulses[2].seconds);
 }
 
+TEST(Haptics, KeepsOnlyTheNewestPulses) {
+  Haptics haptics;
+  std::int64_t frame = 0;
+  haptics.SetFrameSource([&] { return frame; });
+  const auto kept = static_cast<std::int64_t>(RecordingHapticsBackend::kKept);
+  for (frame = 0; frame < kept + 44; ++frame) haptics.Selection();
+  const auto& pulses = haptics.Recorder()->Pulses();
+  ASSERT_EQ(pulses.size(), RecordingHapticsBackend::kKept);
+  EXPECT_EQ(pulses.front().frame, 44);
+  EXPECT_EQ(pulses.back().frame, kept + 43);
+}
+
 TEST(Haptics, SwitchedOffNothingIsPlayed) {
   Haptics haptics;
   EXPECT_TRUE(haptics.HapticsEnabled());

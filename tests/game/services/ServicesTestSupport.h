@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the services tests: an engine with the services registered, tone clips
 // written into the test's content folder, and a capture of what the code logs.
+#include <deque>
 #include <string>
 
 #include "engine/audio/AudioSubsystem.h"
@@ -29,7 +30,7 @@ class ServicesTest : public testing_support::EngineTest {
     content.Write(path + ".wav", std::string(bytes.begin(), bytes.end()));
   }
 
-  const std::vector<engine::HapticPulse>& Pulses() { return engine::Haptics::Shared().Recorder()->Pulses(); }
+  const std::deque<engine::HapticPulse>& Pulses() { return engine::Haptics::Shared().Recorder()->Pulses(); }
 };
 
 }  // namespace services_test
