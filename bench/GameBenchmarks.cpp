@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include "bench/FrameTally.h"
@@ -231,6 +232,17 @@ void BM_SceneLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneLoad)->Arg(0)->Arg(1)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The arguments of `stampede --frames 1 --nosound --data-dir DATA`, for posix_spawn.
+struct FirstFrameRun {
+  explicit FirstFrameRun(const fs::path& data)
+      : args{STAMPEDE_BINARY, "--frames", "1", "--nosound", "--data-dir", data.string()} {
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+  }
+  std::vector<std::string> args;
+  std::vector<char*> argv;
+};
+
 // The program from its start to its first drawn frame (the loading screen), with the
 // offscreen driver unless another is named: `stampede --frames 1` in a fresh data
 // folder, timed from the spawn to its exit, so the figure also holds the exit (the
@@ -242,10 +254,8 @@ void BM_StartUp(benchmark::State& state) {
   int failures = 0;
   for (auto _ : state) {
     fs::remove_all(data);
-    std::vector<std::string> args{STAMPEDE_BINARY, "--frames", "1", "--nosound", "--data-dir", data.string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    FirstFrameRun run(data);
+    char** argv = run.argv.data();
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
     posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
@@ -253,7 +263,7 @@ void BM_StartUp(benchmark::State& state) {
     tally.Time(state, [&] {
       pid_t pid = 0;
       int status = 0;
-      if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) != 0 || waitpid(pid, &status, 0) < 0 ||
+      if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv, environ) != 0 || waitpid(pid, &status, 0) < 0 ||
           !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         ++failures;
     });
@@ -264,6 +274,60 @@ void BM_StartUp(benchmark::State& state) {
   if (failures > 0) state.SkipWithError("the program did not start and draw its first frame");
 }
 BENCHMARK(BM_StartUp)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// `stampede --frames 1` (offscreen driver, fresh data folder, no sound) from its
+// spawn to the log line of its first swap: the start a player waits through, without
+// the exit that BM_StartUp also counts.
+void BM_StartToFirstFrame(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  const fs::path data = fs::temp_directory_path() / ("stampede-bench-first-" + std::to_string(getpid()));
+  const std::string marker = "render: first frame presented";
+  FrameTally tally;
+  int failures = 0;
+  for (auto _ : state) {
+    fs::remove_all(data);
+    FirstFrameRun run(data);
+    char** argv = run.argv.data();
+    int log[2];
+    if (pipe(log) != 0) {
+      ++failures;
+      continue;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, log[1], 2);
+    posix_spawn_file_actions_addclose(&actions, log[0]);
+    pid_t pid = 0;
+    bool seen = false;
+    tally.Time(state, [&] {
+      const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) == 0;
+      close(log[1]);  // the child's copy is the only writer left
+      if (!spawned) {
+        pid = 0;
+        return;
+      }
+      std::string text;
+      char buffer[4096];
+      while (!seen) {
+        const ssize_t n = read(log[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        seen = text.find(marker) != std::string::npos;
+      }
+    });
+    posix_spawn_file_actions_destroy(&actions);
+    char buffer[4096];
+    while (read(log[0], buffer, sizeof buffer) > 0) {}
+    close(log[0]);
+    int status = 0;
+    if (pid == 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !seen) ++failures;
+  }
+  fs::remove_all(data);
+  tally.Report(state, false);
+  if (failures > 0) state.SkipWithError("the program did not start and present its first frame");
+}
+BENCHMARK(BM_StartToFirstFrame)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // `stampede --validate-content` without the process start: a fresh engine loads every
 // scene, template and data asset and checks them.
