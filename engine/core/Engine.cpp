@@ -129,8 +129,8 @@ void Engine::FreeObject(GameObject* go) {
 }
 
 void Engine::Unlist(Component* c) {
-  if (auto it = std::find(_components.begin(), _components.end(), c); it != _components.end()) *it = nullptr;
-  if (auto it = std::find(_unstarted.begin(), _unstarted.end(), c); it != _unstarted.end()) *it = nullptr;
+  for (std::vector<Component*>* list : {&_components, &_unstarted, &_updates, &_lateUpdates})
+    if (auto it = std::find(list->begin(), list->end(), c); it != list->end()) *it = nullptr;
   _holes = true;
 }
 
@@ -148,10 +148,18 @@ void Engine::CloseHoles() {
   if (!_holes) return;
   _holes = false;
   _objects.erase(std::remove(_objects.begin(), _objects.end(), nullptr), _objects.end());
-  _components.erase(std::remove(_components.begin(), _components.end(), nullptr), _components.end());
+  for (std::vector<Component*>* list : {&_components, &_updates, &_lateUpdates})
+    list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
 }
 
 // ---------------------------------------------------------------- frame
+
+// Whether a walk of the frame visits the component: the same as IsActiveAndEnabled
+// between callbacks, read from the component alone. Every change of its switch, of
+// its object's activity or its destruction is delivered before the walk goes on, so
+// it is Enabled exactly when it is on and its object is active; the one difference
+// is inside a delivery, which no walk of the frame is.
+bool Engine::Visited(const Component& c) { return c._state == Component::Lifecycle::Enabled; }
 
 template <class Step>
 void Engine::EachSubsystem(Step&& step) {
@@ -223,7 +231,7 @@ void Engine::RunStarts() {
   for (size_t i = 0; i < count; ++i) {
     Component* c = _unstarted[i];
     if (!c || c->_started) continue;
-    if (!c->IsActiveAndEnabled()) {
+    if (!Visited(*c)) {
       _unstarted[waiting++] = c;
       continue;
     }
@@ -234,10 +242,12 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunUpdates(bool late) {
-  size_t count = _components.size();
+  // Components added from here on are not visited: they have not started.
+  const std::vector<Component*>& list = late ? _lateUpdates : _updates;
+  const size_t count = list.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = _components[i];
-    if (!c || !c->_started || !c->IsActiveAndEnabled()) continue;
+    Component* c = list[i];
+    if (!c || !c->_started || !Visited(*c)) continue;
     if (late)
       c->LateUpdate();
     else

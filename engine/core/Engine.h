@@ -161,6 +161,7 @@ class Engine {
   void Fill(ComponentSetBase& set);  // a new set takes the components already enabled
   const std::vector<ComponentSetBase*>& SetsOf(Component& c);
 
+  static bool Visited(const Component& c);
   void RunStarts();
   void RunUpdates(bool late);
   void ProcessEndOfFrame();
@@ -191,8 +192,13 @@ class Engine {
   std::vector<Component*> _components;                                           // creation order; null once freed
   std::vector<GameObject*> _pendingObjects;                                      // destroy at the end of this frame
   std::vector<Component*> _pendingComponents;
-  std::vector<Component*> _unstarted;  // creation order; waiting for Start, null once freed
-  bool _holes = false;                 // a freed object or component left a null in the lists above
+  // The components whose type has the hook (Component::FrameHooks), creation order,
+  // null once freed: what the Start, Update and LateUpdate steps walk. One without
+  // any of the three never waits for Start, as nothing of it waits on its Start.
+  std::vector<Component*> _unstarted;  // and Start not yet run
+  std::vector<Component*> _updates;
+  std::vector<Component*> _lateUpdates;
+  bool _holes = false;  // a freed object or component left a null in the lists above
   struct Delayed {
     std::shared_ptr<LifeToken> life;
     float remaining;

@@ -15,7 +15,10 @@ bool Awake(const Component& c) {
 
 void Engine::RegisterComponent(Component* c) {
   _components.push_back(c);
-  _unstarted.push_back(c);
+  const uint8_t hooks = c->FrameHooks();
+  if (hooks) _unstarted.push_back(c);
+  if (hooks & Component::UpdateHook) _updates.push_back(c);
+  if (hooks & Component::LateUpdateHook) _lateUpdates.push_back(c);
   ++s_arrivals;
 }
 

@@ -1,7 +1,10 @@
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 
+#include "tests/support/CaseNames.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace testing_support;
@@ -106,6 +109,135 @@ TEST_F(LifecycleTest, WaitingComponentsStartInCreationOrderOnceOn) {
   Frames(2);
   EXPECT_EQ(starts(), (CallLog{"b.Start"}));
 }
+
+// The walks visit only the types that have their hook, and still in creation order.
+class LateOnly : public engine::Component {
+  ENGINE_COMPONENT(LateOnly)
+ protected:
+  void LateUpdate() override { Probe::log->push_back("late.LateUpdate"); }
+};
+class Silent : public engine::Component {
+  ENGINE_COMPONENT(Silent)
+};
+class Ticking : public engine::Component {
+ protected:
+  void Update() override { Probe::log->push_back("tick.Update"); }
+};
+class Ticker : public Ticking {
+  ENGINE_COMPONENT(Ticker)
+};
+
+TEST_F(LifecycleTest, EachWalkVisitsTheTypesWithItsHookInCreationOrder) {
+  using engine::Component;
+  auto* silent = engine->CreateGameObject("Silent")->AddComponent<Silent>();
+  engine->CreateGameObject("A")->AddComponent<Probe>()->label = "a";
+  auto* late = engine->CreateGameObject("Late")->AddComponent<LateOnly>();
+  auto* ticker = engine->CreateGameObject("Tick")->AddComponent<Ticker>();
+  engine->CreateGameObject("B")->AddComponent<Probe>()->label = "b";
+  EXPECT_EQ(silent->FrameHooks(), 0);
+  EXPECT_EQ(late->FrameHooks(), Component::LateUpdateHook);
+  EXPECT_EQ(ticker->FrameHooks(), Component::UpdateHook);  // from the base between it and Component
+  calls.clear();
+  Frames(1);
+  EXPECT_EQ(calls, (CallLog{"a.Start", "b.Start", "a.Update", "tick.Update", "b.Update", "a.LateUpdate",
+                            "late.LateUpdate", "b.LateUpdate"}));
+}
+
+// What a component does in its Update to the components after it in the same frame:
+// `p` with its child `c`, then `q`, all started; the director, made first, acts once.
+class Director : public engine::Component {
+  ENGINE_COMPONENT(Director)
+ public:
+  std::function<void()> act;
+
+ protected:
+  void Update() override {
+    if (act) std::exchange(act, nullptr)();
+  }
+};
+
+struct InFrameCase {
+  const char* name;
+  std::function<void(GameObject& p, Probe& q)> act;
+  CallLog frame;  // the frame the director acts in
+  CallLog next;   // the frame after it
+};
+using testing_support::PrintTo;
+
+class InFrameChange : public EngineTest, public ::testing::WithParamInterface<InFrameCase> {};
+
+TEST_P(InFrameChange, LaterComponentsSeeItInTheSameFrame) {
+  auto* director = engine->CreateGameObject("Director")->AddComponent<Director>();
+  GameObject* p = engine->CreateGameObject("P");
+  p->AddComponent<Probe>()->label = "p";
+  engine->CreateGameObject("C", &p->transform())->AddComponent<Probe>()->label = "c";
+  auto* q = engine->CreateGameObject("Q")->AddComponent<Probe>();
+  q->label = "q";
+  Frames(1);
+  director->act = [&] { GetParam().act(*p, *q); };
+  calls.clear();
+  Frames(1);
+  EXPECT_EQ(calls, GetParam().frame);
+  calls.clear();
+  Frames(1);
+  EXPECT_EQ(calls, GetParam().next);
+}
+
+const CallLog kAll = {"p.Update", "c.Update", "q.Update", "p.LateUpdate", "c.LateUpdate", "q.LateUpdate"};
+const CallLog kWithoutQ = {"p.Update", "c.Update", "p.LateUpdate", "c.LateUpdate"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Lifecycle, InFrameChange,
+    ::testing::Values(
+        InFrameCase{"disabled by an earlier component", [](GameObject&, Probe& q) { q.SetEnabled(false); },
+                    [] {
+                      CallLog log{"q.OnDisable"};
+                      log.insert(log.end(), kWithoutQ.begin(), kWithoutQ.end());
+                      return log;
+                    }(),
+                    kWithoutQ},
+        InFrameCase{"disabled and switched on again",
+                    [](GameObject&, Probe& q) {
+                      q.SetEnabled(false);
+                      q.SetEnabled(true);
+                    },
+                    [] {
+                      CallLog log{"q.OnDisable", "q.OnEnable"};
+                      log.insert(log.end(), kAll.begin(), kAll.end());
+                      return log;
+                    }(),
+                    kAll},
+        InFrameCase{"deactivated with its child",
+                    [](GameObject& p, Probe&) { p.SetActive(false); },
+                    {"p.OnDisable", "c.OnDisable", "q.Update", "q.LateUpdate"},
+                    {"q.Update", "q.LateUpdate"}},
+        InFrameCase{"destroyed at once",
+                    [](GameObject&, Probe& q) { engine::Engine::Current().DestroyImmediate(&q.gameObject()); },
+                    [] {
+                      CallLog log{"q.OnDisable", "q.OnDestroy"};
+                      log.insert(log.end(), kWithoutQ.begin(), kWithoutQ.end());
+                      return log;
+                    }(),
+                    kWithoutQ},
+        InFrameCase{"destroyed at the end of the frame",
+                    [](GameObject&, Probe& q) { engine::Engine::Current().Destroy(&q); },
+                    [] {
+                      CallLog log = kAll;
+                      log.insert(log.end(), {"q.OnDisable", "q.OnDestroy"});
+                      return log;
+                    }(),
+                    kWithoutQ},
+        InFrameCase{"a component added",
+                    [](GameObject& p, Probe&) { p.AddComponent<Probe>()->label = "new"; },
+                    [] {
+                      // Awake and OnEnable come before it is labelled.
+                      CallLog log{"probe.Awake", "probe.OnEnable"};
+                      log.insert(log.end(), kAll.begin(), kAll.end());
+                      return log;
+                    }(),
+                    {"new.Start", "p.Update", "c.Update", "q.Update", "new.Update", "p.LateUpdate", "c.LateUpdate",
+                     "q.LateUpdate", "new.LateUpdate"}}),
+    [](const auto& info) { return testing_support::CaseName(info.param.name); });
 
 TEST_F(LifecycleTest, DeactivationDisablesTheWholeTreeAndActivationEnablesIt) {
   auto tpl = TemplateFrom("Prefabs/Two", kTwoProbes);
