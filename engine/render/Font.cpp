@@ -301,12 +301,14 @@ void Font::Adopt(BakedAtlas atlas) const {
 
 void Font::MakeAtlasTexture() const {
   // Made on the thread that draws, so the picture's memory is that thread's to return.
-  _atlas = std::make_shared<const Texture>([distances = _distances, height = _atlasHeight] {
-    Image image(AtlasWidth, height, {255, 255, 255, 0});
-    std::vector<std::uint8_t>& pixels = image.Pixels();
-    for (std::size_t i = 0; i < distances->size(); ++i) pixels[i * 4 + 3] = (*distances)[i];
-    return image;
-  });
+  _atlas = std::make_shared<const Texture>(
+      [distances = _distances, height = _atlasHeight] {
+        Image image(AtlasWidth, height, {255, 255, 255, 0});
+        std::vector<std::uint8_t>& pixels = image.Pixels();
+        for (std::size_t i = 0; i < distances->size(); ++i) pixels[i * 4 + 3] = (*distances)[i];
+        return image;
+      },
+      Texture::Filter::Linear, Texture::Format::WhiteAlpha);
 #ifdef __GLIBC__
   // The bake's threads leave their freed glyph fields in arenas of their own.
   malloc_trim(0);

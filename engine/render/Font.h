@@ -63,7 +63,8 @@ class Font {
   float Ascent(float size) const;      // top of the line to its baseline
 
   // The atlas (white, distance in alpha), baked on the first call unless PrepareAtlas
-  // started it. Once uploaded it keeps only the distances on the CPU, a quarter of it.
+  // started it. Once uploaded it keeps only the distances on the CPU, a quarter of it,
+  // and the GPU keeps them alone too (a white-alpha texture).
   const std::shared_ptr<const Texture>& Atlas() const;
   // Starts making the atlas on another thread, so that it is ready (or nearly) when
   // the first text is drawn: from `bakedFile` (see FontAtlasFile.h) when it is given

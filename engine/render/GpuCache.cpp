@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
 
 namespace engine {
 
@@ -72,23 +75,42 @@ unsigned GpuCache::Get(const std::shared_ptr<const Texture>& texture) {
     _textures.erase(it);
   }
   const Image& image = texture->GetImage();
+  // A white picture goes up as its alpha alone, read back as white by the swizzle:
+  // a quarter of the texture memory, and the same colour wherever it is sampled.
+  const bool alphaOnly = texture->GetFormat() == Texture::Format::WhiteAlpha;
+  const int channels = alphaOnly ? 1 : 4;
+  const GLint internalFormat = alphaOnly ? GL_R8 : GL_RGBA8;
+  const GLenum format = alphaOnly ? GL_RED : GL_RGBA;
+  std::vector<std::uint8_t> alpha;
+  if (alphaOnly) {
+    alpha.resize(image.Pixels().size() / 4);
+    for (std::size_t i = 0; i < alpha.size(); ++i) alpha[i] = image.Pixels()[i * 4 + 3];
+  }
+  const std::span<const std::uint8_t> pixels = alphaOnly ? std::span<const std::uint8_t>(alpha) : image.Pixels();
   GLuint name = 0;
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.Width(), image.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               image.Pixels().data());
+  glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, image.Width(), image.Height(), 0, format, GL_UNSIGNED_BYTE,
+               pixels.data());
+  if (alphaOnly) {
+    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  }
   const bool linear = texture->GetFilter() == Texture::Filter::Linear;
   if (linear) {
     // The smaller levels are made here rather than by glGenerateMipmap, for which
     // llvmpipe first compiles a blit: some 100 ms of the first frame on two cores.
-    Image level;
-    const Image* above = &image;
-    for (int i = 1; above->Width() > 1 || above->Height() > 1; ++i) {
-      level = above->Halved();
-      glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, level.Width(), level.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   level.Pixels().data());
-      above = &level;
+    std::vector<std::uint8_t> level;
+    std::span<const std::uint8_t> above = pixels;
+    int width = image.Width();
+    int height = image.Height();
+    for (int i = 1; width > 1 || height > 1; ++i) {
+      level = Image::HalvedPixels(above, width, height, channels);
+      width = std::max(1, width / 2);
+      height = std::max(1, height / 2);
+      glTexImage2D(GL_TEXTURE_2D, i, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE, level.data());
+      above = level;
     }
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);

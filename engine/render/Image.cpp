@@ -37,18 +37,34 @@ void Image::Set(int x, int y, glm::u8vec4 color) {
 }
 
 Image Image::Halved() const {
-  Image half(std::max(1, _width / 2), std::max(1, _height / 2));
-  const int dx = _width > 1 ? 1 : 0;
-  const int dy = _height > 1 ? 1 : 0;
-  const auto row = static_cast<std::size_t>(_width) * 4;
-  std::uint8_t* out = half._pixels.data();
-  for (int y = 0; y < half._height; ++y) {
-    const std::uint8_t* top = _pixels.data() + static_cast<std::size_t>(y) * (1 + dy) * row;
+  Image half;
+  half._width = std::max(1, _width / 2);
+  half._height = std::max(1, _height / 2);
+  half._pixels = HalvedPixels(_pixels, _width, _height, 4);
+  return half;
+}
+
+std::vector<std::uint8_t> Image::HalvedPixels(std::span<const std::uint8_t> pixels, int width, int height,
+                                              int channels) {
+  assert(pixels.size() ==
+             static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(channels) &&
+         "a whole picture to halve");
+  const int halfWidth = std::max(1, width / 2);
+  const int halfHeight = std::max(1, height / 2);
+  std::vector<std::uint8_t> half(static_cast<std::size_t>(halfWidth) * static_cast<std::size_t>(halfHeight) *
+                                 static_cast<std::size_t>(channels));
+  const int dx = width > 1 ? 1 : 0;
+  const int dy = height > 1 ? 1 : 0;
+  const auto pixel = static_cast<std::size_t>(channels);
+  const auto row = static_cast<std::size_t>(width) * pixel;
+  std::uint8_t* out = half.data();
+  for (int y = 0; y < halfHeight; ++y) {
+    const std::uint8_t* top = pixels.data() + static_cast<std::size_t>(y) * (1 + dy) * row;
     const std::uint8_t* bottom = top + dy * row;
-    for (int x = 0; x < half._width; ++x) {
-      const std::size_t left = static_cast<std::size_t>(x) * (1 + dx) * 4;
-      const std::size_t right = left + dx * 4;
-      for (std::size_t c = 0; c < 4; ++c) {
+    for (int x = 0; x < halfWidth; ++x) {
+      const std::size_t left = static_cast<std::size_t>(x) * (1 + dx) * pixel;
+      const std::size_t right = left + dx * pixel;
+      for (std::size_t c = 0; c < pixel; ++c) {
         // A side of 1 reads its one pixel twice.
         const int sum = top[left + c] + top[right + c] + bottom[left + c] + bottom[right + c];
         *out++ = static_cast<std::uint8_t>((sum + 2) / 4);

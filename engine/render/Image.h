@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -28,6 +29,11 @@ class Image {
   // least 1), each pixel the mean of the 2x2 it covers (of the 2 or 1 where a side is
   // already 1); an odd side's last row or column is left out, as GL's box filter does.
   Image Halved() const;
+
+  // Halved on pixels of `channels` bytes each, rows top to bottom, by the same rule:
+  // the levels of a texture kept in fewer channels than an Image has.
+  static std::vector<std::uint8_t> HalvedPixels(std::span<const std::uint8_t> pixels, int width, int height,
+                                                int channels);
 
   // Writes a PNG; false (and an error in the log) when the file cannot be written.
   bool WritePng(const std::filesystem::path& path) const;

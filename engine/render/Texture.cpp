@@ -20,10 +20,11 @@ std::uint8_t ToByte(float value) {
 
 }  // namespace
 
-Texture::Texture(engine::Image image, Filter filter) : _image(std::move(image)), _filter(filter) {}
+Texture::Texture(engine::Image image, Filter filter, Format format)
+    : _image(std::move(image)), _filter(filter), _format(format) {}
 
-Texture::Texture(std::function<engine::Image()> draw, Filter filter)
-    : _image(draw()), _draw(std::move(draw)), _filter(filter) {}
+Texture::Texture(std::function<engine::Image()> draw, Filter filter, Format format)
+    : _image(draw()), _draw(std::move(draw)), _filter(filter), _format(format) {}
 
 const engine::Image& Texture::GetImage() const {
   if (!_drawn) {

@@ -6,6 +6,9 @@
 // A texture made from a drawing function draws its pixels at once, as one made from
 // an Image, but lets them go once a renderer has uploaded them: the GPU holds the
 // picture, and only a later upload (another GL context) draws it again.
+//
+// A white picture whose alpha is all that varies (the font atlas) can say so: the GPU
+// then keeps one byte a pixel instead of four, and samples it as white with that alpha.
 
 #include "engine/render/Image.h"
 
@@ -17,9 +20,12 @@ namespace engine {
 class Texture {
  public:
   enum class Filter : std::uint8_t { Linear, Nearest };
+  // How the GPU keeps the picture: its four channels, or only its alpha (every pixel
+  // white; the colour channels are not read).
+  enum class Format : std::uint8_t { Rgba, WhiteAlpha };
 
-  explicit Texture(Image image, Filter filter = Filter::Linear);
-  explicit Texture(std::function<Image()> draw, Filter filter = Filter::Linear);
+  explicit Texture(Image image, Filter filter = Filter::Linear, Format format = Format::Rgba);
+  explicit Texture(std::function<Image()> draw, Filter filter = Filter::Linear, Format format = Format::Rgba);
 
   // White with an alpha that falls smoothly from 1 at the centre to 0 at the rim:
   // blob shadows and soft glows (tinted by the caller).
@@ -36,6 +42,7 @@ class Texture {
   // The pixels, drawn first if they were let go. Valid until ReleasePixels.
   const engine::Image& GetImage() const;
   Filter GetFilter() const { return _filter; }
+  Format GetFormat() const { return _format; }
   // Lets the pixels go if the texture can draw them again; a renderer calls it once
   // the picture is uploaded.
   void ReleasePixels() const;
@@ -45,6 +52,7 @@ class Texture {
   mutable engine::Image _image;
   std::function<engine::Image()> _draw;  // none: _image is kept for good
   Filter _filter = Filter::Linear;
+  Format _format = Format::Rgba;
   mutable bool _drawn = true;
 };
 

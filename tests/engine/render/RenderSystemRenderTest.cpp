@@ -4,12 +4,16 @@
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
+#include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "engine/render/Canvas2D.h"
 #include "engine/render/GpuCache.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/Screenshot.h"
@@ -193,6 +197,59 @@ TEST_F(RenderSystemRender, AnUploadedPictureLeavesTheCpuAndIsDrawnAgainForAnothe
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, uploaded.Pixels().data());
     EXPECT_EQ(uploaded.Pixels(), expected.Pixels()) << "cache " << cache;
   }
+}
+
+// A white picture kept by the GPU as its alpha alone holds one byte a pixel at every
+// level, and draws, at its size and smaller (from its mipmaps), as its four channels do.
+TEST_F(RenderSystemRender, AWhitePictureKeptAsItsAlphaDrawsAsItsFourChannels) {
+  Image image(37, 22);  // odd sides, for the smaller levels' rounding
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x) image.Set(x, y, {255, 255, 255, static_cast<uint8_t>(x * 29 + y * 53)});
+  const auto rgba = std::make_shared<const Texture>(image);
+  const auto alpha = std::make_shared<const Texture>(image, Texture::Filter::Linear, Texture::Format::WhiteAlpha);
+  const auto gpu = std::make_shared<GpuCache>();
+  const unsigned rgbaName = gpu->Get(rgba);
+  const unsigned alphaName = gpu->Get(alpha);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  int levels = 0;
+  for (glm::ivec2 size{image.Width(), image.Height()};; size = glm::max(size / 2, 1), ++levels) {
+    glBindTexture(GL_TEXTURE_2D, alphaName);
+    GLint red = 0, green = 0, width = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, levels, GL_TEXTURE_RED_SIZE, &red);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, levels, GL_TEXTURE_GREEN_SIZE, &green);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, levels, GL_TEXTURE_WIDTH, &width);
+    ASSERT_EQ(width, size.x) << "level " << levels;
+    EXPECT_EQ(red, 8) << "level " << levels;
+    EXPECT_EQ(green, 0) << "level " << levels;
+    std::vector<std::uint8_t> kept(static_cast<std::size_t>(size.x * size.y));
+    glGetTexImage(GL_TEXTURE_2D, levels, GL_RED, GL_UNSIGNED_BYTE, kept.data());
+    Image full(size.x, size.y);
+    glBindTexture(GL_TEXTURE_2D, rgbaName);
+    glGetTexImage(GL_TEXTURE_2D, levels, GL_RGBA, GL_UNSIGNED_BYTE, full.Pixels().data());
+    for (std::size_t i = 0; i < kept.size(); ++i) ASSERT_EQ(kept[i], full.Pixels()[i * 4 + 3]) << "level " << levels;
+    if (size == glm::ivec2(1)) break;
+  }
+  EXPECT_EQ(levels, 5);
+
+  const std::shared_ptr<Font> font = Font::Load(STAMPEDE_FONT_PATH);
+  ASSERT_TRUE(font);
+  Canvas2D canvas(font, gpu);
+  auto draw = [&](const std::shared_ptr<const Texture>& texture) {
+    glClearColor(0.2f, 0.4f, 0.3f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    canvas.Begin(glm::vec2(Size), Size);
+    UiStyle style;
+    style.texture = texture;
+    style.color = {0.9f, 0.5f, 0.2f, 1.0f};
+    canvas.DrawRect({{4.0f, 4.0f}, {111.0f, 66.0f}}, style);  // three times its size
+    canvas.DrawRect({{4.0f, 100.0f}, {9.0f, 5.0f}}, style);   // a quarter: its smaller levels
+    canvas.End();
+    return Screenshot::Capture(Size);
+  };
+  const Image drawnFromAlpha = draw(alpha);
+  const Image drawnFromRgba = draw(rgba);
+  EXPECT_NE(drawnFromRgba.At(30, 30), glm::u8vec4(51, 102, 77, 255)) << "the picture is drawn";
+  EXPECT_TRUE(drawnFromAlpha.Pixels() == drawnFromRgba.Pixels());
 }
 
 TEST_F(RenderSystemRender, DisabledAndDestroyedRenderersLeaveTheFrame) {
