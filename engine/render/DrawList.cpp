@@ -7,6 +7,14 @@
 
 namespace engine {
 
+namespace {
+
+// Frames a merged mesh is kept after its last use: a group out of view for a moment
+// (or a hat taken off and put back) finds its mesh still there.
+constexpr std::uint64_t MergedPruneInterval = 600;
+
+}  // namespace
+
 float FogSettings::Factor(float distance, float amount) const {
   if (!enabled) return 0.0f;
   const float span = std::max(end - start, 1e-4f);
@@ -32,7 +40,12 @@ std::size_t DrawList::KeyHash::operator()(const Key& k) const noexcept {
 
 void DrawList::Begin(glm::vec3 cameraPosition) {
   _cameraPosition = cameraPosition;
-  _lastMaterial.reset();  // materials may have changed since the last frame
+  // Merged meshes no group has drawn for a while are let go, with the parts they hold.
+  if (++_frame % MergedPruneInterval == 0)
+    std::erase_if(_merged,
+                  [this](const auto& entry) { return _frame - entry.second.lastFrame >= MergedPruneInterval; });
+  _lastMaterial = nullptr;  // materials may have changed since the last frame
+  _heldMaterial.reset();
   // Keep the batches that were drawn last frame (and their instance storage); drop the rest.
   const bool stale =
       std::any_of(_opaque.begin(), _opaque.end(), [](const MeshBatch& b) { return b.instances.empty(); });
@@ -54,40 +67,106 @@ void DrawList::Begin(glm::vec3 cameraPosition) {
   _trails.clear();
 }
 
-void DrawList::AddMesh(const std::shared_ptr<const Mesh>& mesh, const std::shared_ptr<const Material>& material,
-                       const glm::mat4& model, glm::vec4 tint) {
-  if (!mesh || !material || mesh->Indices().empty()) return;
+InstanceData DrawList::Look(const Material& material, const glm::mat4& model, glm::vec4 tint) {
   // Runs of one material are common (a crowd's bodies): its properties are looked up once.
-  if (material != _lastMaterial) {
-    _lastMaterial = material;
-    _lastLook = InstanceOf(*material, glm::mat4(1.0f), glm::vec4(1.0f));
+  if (&material != _lastMaterial) {
+    _lastMaterial = &material;
+    _lastLook = InstanceOf(material, glm::mat4(1.0f), glm::vec4(1.0f));
   }
   InstanceData instance = _lastLook;
   instance.model = model;
   instance.color *= tint;
-  const Shading shading = ShadingOf(*material);
+  return instance;
+}
+
+float DrawList::Reach(const Mesh& mesh, const glm::mat4& model) const {
+  // The farthest the mesh can reach from the camera: its centre's distance plus its
+  // half-diagonal at the largest scale of the instance.
+  const Bounds& b = mesh.Bounds();
+  const glm::vec3 centre{model * glm::vec4(b.Center(), 1.0f)};
+  const float scale =
+      std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
+  return glm::length(centre - _cameraPosition) + 0.5f * glm::length(b.Size()) * scale;
+}
+
+DrawList::MeshBatch& DrawList::OpaqueBatch(const std::shared_ptr<const Mesh>& mesh, Shading shading,
+                                           std::size_t parts) {
+  const Key key{mesh.get(), shading};
+  auto it = _opaqueIndex.find(key);
+  if (it == _opaqueIndex.end()) {
+    it = _opaqueIndex.emplace(key, _opaque.size()).first;
+    _opaque.push_back({mesh, shading, {}, {}, 0, 0.0f, parts});
+  }
+  return _opaque[it->second];
+}
+
+void DrawList::AddMesh(const std::shared_ptr<const Mesh>& mesh, const std::shared_ptr<const Material>& material,
+                       const glm::mat4& model, glm::vec4 tint) {
+  if (!mesh || !material || mesh->Indices().empty()) return;
+  // Held while it is the one looked up last, so no other material can come at its address.
+  if (material.get() != _lastMaterial) _heldMaterial = material;
+  AddLooked(mesh, ShadingOf(*material), Look(*material, model, tint));
+}
+
+void DrawList::AddLooked(const std::shared_ptr<const Mesh>& mesh, Shading shading, const InstanceData& instance) {
+  const glm::mat4& model = instance.model;
   if (instance.color.a < 0.999f) {
     const glm::vec3 origin{model[3]};
     const glm::vec3 d = origin - _cameraPosition;
     _blended.push_back({mesh, shading, instance, glm::dot(d, d), 0});
     return;
   }
-  const Key key{mesh.get(), shading};
-  auto it = _opaqueIndex.find(key);
-  if (it == _opaqueIndex.end()) {
-    it = _opaqueIndex.emplace(key, _opaque.size()).first;
-    _opaque.push_back({mesh, shading, {}, {}, 0, 0.0f});
-  }
-  MeshBatch& batch = _opaque[it->second];
-  // The farthest the mesh can reach from the camera: its centre's distance plus its
-  // half-diagonal at the largest scale of the instance.
-  const Bounds& b = mesh->Bounds();
-  const glm::vec3 centre{model * glm::vec4(b.Center(), 1.0f)};
-  const float scale =
-      std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
-  const float reach = glm::length(centre - _cameraPosition) + 0.5f * glm::length(b.Size()) * scale;
+  MeshBatch& batch = OpaqueBatch(mesh, shading, 0);
+  const float reach = Reach(*mesh, model);
   batch.reach = batch.instances.empty() ? reach : std::min(batch.reach, reach);
   batch.instances.push_back(instance);
+  batch.reaches.push_back(reach);
+}
+
+std::size_t DrawList::PartsHash::operator()(const std::vector<const Mesh*>& meshes) const noexcept {
+  std::size_t h = meshes.size();
+  for (const Mesh* mesh : meshes) h = h * 1099511628211ull ^ std::hash<const void*>{}(mesh);
+  return h;
+}
+
+const std::shared_ptr<const Mesh>& DrawList::MergedMesh(const MeshPart* parts, std::size_t count) {
+  _partsKey.clear();
+  for (std::size_t i = 0; i < count; ++i) _partsKey.push_back(parts[i].mesh->get());
+  auto it = _merged.find(_partsKey);
+  if (it == _merged.end()) {
+    Merged merged;
+    for (std::size_t i = 0; i < count; ++i) merged.parts.push_back(*parts[i].mesh);
+    merged.mesh = std::make_shared<const Mesh>(Mesh::Merge(_partsKey));
+    it = _merged.emplace(_partsKey, std::move(merged)).first;
+  }
+  it->second.lastFrame = _frame;
+  return it->second.mesh;
+}
+
+void DrawList::AddGroup(const MeshPart* parts, std::size_t count) {
+  bool merge = count >= 2;
+  _groupLooks.clear();
+  for (std::size_t i = 0; i < count; ++i) {
+    const MeshPart& part = parts[i];
+    if (!part.mesh || !*part.mesh || !part.material || (*part.mesh)->Indices().empty()) {
+      merge = false;  // nothing to draw of this part: drawn apart, it is skipped
+      _groupLooks.emplace_back();
+      continue;
+    }
+    _groupLooks.push_back(Look(*part.material, part.model, part.tint));
+    merge = merge && _groupLooks.back().color.a >= 0.999f && ShadingOf(*part.material) == Shading::Lit;
+  }
+  if (!merge) {
+    for (std::size_t i = 0; i < count; ++i)
+      if (parts[i].mesh && *parts[i].mesh && parts[i].material && !(*parts[i].mesh)->Indices().empty())
+        AddLooked(*parts[i].mesh, ShadingOf(*parts[i].material), _groupLooks[i]);
+    return;
+  }
+  float reach = Reach(**parts[0].mesh, parts[0].model);
+  for (std::size_t i = 1; i < count; ++i) reach = std::min(reach, Reach(**parts[i].mesh, parts[i].model));
+  MeshBatch& batch = OpaqueBatch(MergedMesh(parts, count), Shading::Lit, count);
+  batch.reach = batch.instances.empty() ? reach : std::min(batch.reach, reach);
+  batch.instances.insert(batch.instances.end(), _groupLooks.begin(), _groupLooks.end());
   batch.reaches.push_back(reach);
 }
 
@@ -100,8 +179,13 @@ void DrawList::SortNearFirst(MeshBatch& batch) {
   std::sort(_order.begin(), _order.end(), [&](std::uint32_t a, std::uint32_t b) {
     return reaches[a] < reaches[b] || (reaches[a] == reaches[b] && a < b);
   });
+  // A merged mesh's group moves with all its parts.
+  const std::size_t stride = std::max<std::size_t>(batch.parts, 1);
   _sorted.clear();
-  for (std::uint32_t i : _order) _sorted.push_back(batch.instances[i]);
+  for (std::uint32_t i : _order) {
+    const auto from = batch.instances.begin() + static_cast<std::ptrdiff_t>(i * stride);
+    _sorted.insert(_sorted.end(), from, from + static_cast<std::ptrdiff_t>(stride));
+  }
   std::copy(_sorted.begin(), _sorted.end(), batch.instances.begin());  // no swap: each keeps its storage
   std::sort(batch.reaches.begin(), batch.reaches.end());
 }

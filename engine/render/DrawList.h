@@ -5,7 +5,9 @@
 // without heap allocation; each instance carries its material's colour, emission and
 // fog, so one draw serves every material of a mesh. Blended meshes are sorted far to
 // near; sprites are grouped by picture in submission order. Finish lays every instance
-// out in drawing order for one upload.
+// out in drawing order for one upload. A group of parts (a character) is drawn through
+// one mesh merged from its parts' meshes, whose vertices carry their part's number:
+// the batch's instances are then the parts, a character's parts side by side.
 
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -70,6 +72,8 @@ struct InstanceData {
 InstanceData InstanceOf(const Material& material, const glm::mat4& model, glm::vec4 tint);
 Shading ShadingOf(const Material& material);
 
+static_assert(sizeof(InstanceData) == 7 * sizeof(glm::vec4), "the parts program reads an instance as 7 texels");
+
 struct TrailVertex {
   glm::vec3 position;
   glm::vec4 color;
@@ -80,10 +84,20 @@ class DrawList {
   struct MeshBatch {
     std::shared_ptr<const Mesh> mesh;
     Shading shading = Shading::Lit;
-    std::vector<InstanceData> instances;  // near first after Finish
-    std::vector<float> reaches;           // units: how far from the camera each instance reaches
+    std::vector<InstanceData> instances;  // near first after Finish; of a merged mesh, `parts` per drawn group
+    std::vector<float> reaches;           // units: how far from the camera each drawn instance reaches
     std::size_t first = 0;                // index of the first instance in Instances(), set by Finish
     float reach = 0;                      // the nearest of the reaches, for the order of the batches
+    std::size_t parts = 0;                // of a merged mesh: instances per drawn group; 0 for a plain mesh
+
+    std::size_t DrawnCount() const { return parts > 0 ? instances.size() / parts : instances.size(); }
+  };
+  // One part of a group: a mesh at its place with its material and tint, as AddMesh takes it.
+  struct MeshPart {
+    const std::shared_ptr<const Mesh>* mesh = nullptr;  // held by the caller for the frame
+    const Material* material = nullptr;                 // held by the caller for the frame
+    glm::mat4 model{1.0f};
+    glm::vec4 tint{1.0f};
   };
   struct BlendedMesh {
     std::shared_ptr<const Mesh> mesh;
@@ -110,6 +124,11 @@ class DrawList {
   // first time it comes in a frame: change materials between frames, not during one.
   void AddMesh(const std::shared_ptr<const Mesh>& mesh, const std::shared_ptr<const Material>& material,
                const glm::mat4& model, glm::vec4 tint = glm::vec4(1.0f));
+  // The parts of one group, drawn through the mesh merged from theirs: every group
+  // with the same meshes in the same order shares its merged mesh and its batch. A
+  // group with a blended part, a ground part or fewer than two parts is added part by
+  // part instead.
+  void AddGroup(const MeshPart* parts, std::size_t count);
   void AddShadow(const glm::mat4& model, glm::vec4 color);
   void AddSprite(const std::shared_ptr<const Texture>& texture, const glm::mat4& model, glm::vec4 tint,
                  SpriteFacing facing);
@@ -134,6 +153,8 @@ class DrawList {
   const std::vector<TrailStrip>& Trails() const { return _trails; }
   const std::vector<InstanceData>& Instances() const { return _instances; }
   std::size_t OpaqueInstanceCount() const;
+  // Merged meshes kept for the groups drawn lately (each is let go some frames after its last use).
+  std::size_t MergedMeshCount() const { return _merged.size(); }
 
  private:
   struct Key {
@@ -144,6 +165,14 @@ class DrawList {
   struct KeyHash {
     std::size_t operator()(const Key& k) const noexcept;
   };
+  struct PartsHash {
+    std::size_t operator()(const std::vector<const Mesh*>& meshes) const noexcept;
+  };
+  struct Merged {
+    std::shared_ptr<const Mesh> mesh;
+    std::vector<std::shared_ptr<const Mesh>> parts;  // held, so their addresses in the key stay theirs
+    std::uint64_t lastFrame = 0;
+  };
   struct SpriteItem {
     std::shared_ptr<const Texture> texture;
     SpriteFacing facing;
@@ -151,6 +180,11 @@ class DrawList {
   };
   void GroupSprites(const std::vector<SpriteItem>& items, std::vector<SpriteRun>& runs);
   void SortNearFirst(MeshBatch& batch);
+  InstanceData Look(const Material& material, const glm::mat4& model, glm::vec4 tint);
+  void AddLooked(const std::shared_ptr<const Mesh>& mesh, Shading shading, const InstanceData& instance);
+  float Reach(const Mesh& mesh, const glm::mat4& model) const;
+  MeshBatch& OpaqueBatch(const std::shared_ptr<const Mesh>& mesh, Shading shading, std::size_t parts);
+  const std::shared_ptr<const Mesh>& MergedMesh(const MeshPart* parts, std::size_t count);
 
   glm::vec3 _cameraPosition{0.0f};
   std::vector<MeshBatch> _opaque;
@@ -164,12 +198,17 @@ class DrawList {
   std::vector<SpriteRun> _billboardRuns;
   std::vector<TrailVertex> _trailVertices;
   std::vector<TrailStrip> _trails;
-  std::vector<InstanceData> _instances;           // the frame's upload, in drawing order
-  std::shared_ptr<const Material> _lastMaterial;  // the one _lastLook was read from
+  std::vector<InstanceData> _instances;     // the frame's upload, in drawing order
+  const Material* _lastMaterial = nullptr;  // the one _lastLook was read from, this frame
+  std::shared_ptr<const Material> _heldMaterial;
   InstanceData _lastLook{};
   std::vector<std::uint32_t> _order;  // scratch of SortNearFirst
   std::vector<InstanceData> _sorted;  // scratch of SortNearFirst
   std::size_t _shadowFirst = 0;
+  std::uint64_t _frame = 0;
+  std::unordered_map<std::vector<const Mesh*>, Merged, PartsHash> _merged;  // by the parts' meshes in order
+  std::vector<const Mesh*> _partsKey;                                       // scratch of MergedMesh
+  std::vector<InstanceData> _groupLooks;                                    // scratch of AddGroup
 };
 
 }  // namespace engine

@@ -242,10 +242,31 @@ Mesh ChamferedBox(glm::vec3 half, float radius) {
 
 }  // namespace
 
+Mesh Mesh::Merge(std::span<const Mesh* const> parts) {
+  std::vector<Vertex> vertices;
+  std::vector<std::uint32_t> indices;
+  for (std::size_t part = 0; part < parts.size(); ++part) {
+    const auto base = static_cast<std::uint32_t>(vertices.size());
+    for (Vertex vertex : parts[part]->Vertices()) {
+      vertex.uv = {static_cast<float>(part), 0.0f};
+      vertices.push_back(vertex);
+    }
+    for (std::uint32_t index : parts[part]->Indices()) indices.push_back(base + index);
+  }
+  return Mesh(std::move(vertices), std::move(indices), false);
+}
+
 Mesh::Mesh(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices)
+    : Mesh(std::move(vertices), std::move(indices), true) {}
+
+Mesh::Mesh(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices, bool flatFirst)
     : _vertices(std::move(vertices)), _indices(std::move(indices)) {
   assert(_indices.size() % 3 == 0 && "a mesh is made of whole triangles");
   if (_vertices.empty()) return;
+  if (!flatFirst) {
+    Bound();
+    return;
+  }
   // Flat triangles first, each kept whole and in its order, then those whose corners
   // differ in normal (the rounding of a rounded box, a sphere's sides).
   auto flat = [&](std::size_t t) {
@@ -265,6 +286,10 @@ Mesh::Mesh(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices)
   }
   _flatIndexCount = kept;
   std::copy(curved.begin(), curved.end(), _indices.begin() + static_cast<std::ptrdiff_t>(kept));
+  Bound();
+}
+
+void Mesh::Bound() {
   _bounds.min = glm::vec3(std::numeric_limits<float>::max());
   _bounds.max = glm::vec3(std::numeric_limits<float>::lowest());
   for (const Vertex& vertex : _vertices) {

@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -45,6 +46,13 @@ class Mesh {
   // In the XY plane facing +Z, uv (0,0) at the bottom-left corner.
   static Mesh Quad(glm::vec2 size = {1.0f, 1.0f});
 
+  // The parts' triangles in one mesh, each in its own part's space: a vertex's uv.x is
+  // the number of its part (0 for the first), for a program that places each part by
+  // its own transform. Its bounds span the parts as they lie, unplaced. The parts keep
+  // their triangles' order, each part's vertices together (the flat ones are not put
+  // first: FlatIndexCount is 0), so a vertex is shaded once where it is shared.
+  static Mesh Merge(std::span<const Mesh* const> parts);
+
   const std::vector<Vertex>& Vertices() const { return _vertices; }
   // Flat triangles (one normal at all three corners) come first, FlatIndexCount()
   // indices of them; the rest are curved. Flat ones can be lit per vertex exactly.
@@ -54,6 +62,9 @@ class Mesh {
   const engine::Bounds& Bounds() const { return _bounds; }
 
  private:
+  Mesh(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices, bool flatFirst);
+  void Bound();  // sets _bounds from the vertices
+
   std::vector<Vertex> _vertices;
   std::vector<std::uint32_t> _indices;  // three per triangle, the flat ones first
   std::size_t _flatIndexCount = 0;

@@ -7,7 +7,8 @@
 // sized by "size" / "cornerRadius" / "radius" / "height" / "segments"; "meshAsset"
 // ({"asset": "Meshes/X"}) draws an authored mesh instead. Renderers of the same shape
 // and material are drawn as one instanced batch. "shadow" lays a soft blob shadow on
-// the ground (y = 0) under the object; "face" paints two eyes on its +Z side.
+// the ground (y = 0) under the object; "face" paints two eyes on its +Z side. Below a
+// MeshGroup, it is drawn as one part of the group's merged mesh.
 // Headless runs keep every field and never build a mesh.
 
 #include <glm/vec3.hpp>
@@ -16,18 +17,22 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshAsset.h"
+#include "engine/render/MeshGroup.h"
 #include "engine/render/PrimitiveCache.h"
 
 namespace engine {
 
+class MeshGroup;
 class RenderSystem;
 
 class MeshRenderer : public Component {
   ENGINE_COMPONENT(MeshRenderer)
  public:
   void Reflect(FieldVisitor& v) override;
+  void OnEnable() override { _groupResolved = false; }  // the group above it is looked for again
 
   // The shared material (never copied): changing it changes every object drawn with it.
   const std::shared_ptr<Material>& SharedMaterial() const { return _material; }
@@ -67,6 +72,8 @@ class MeshRenderer : public Component {
   std::shared_ptr<const Mesh> _mesh;
   glm::vec3 _meshScale{1.0f};  // from the mesh's unit size to the renderer's size
   bool _meshDirty = true;
+  Ref<MeshGroup> _group;  // the nearest MeshGroup above, looked for on the first draw after OnEnable
+  bool _groupResolved = false;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@ namespace engine {
 
 void RegisterRenderComponents(ComponentRegistry& registry) {
   registry.Register<MeshRenderer>();
+  registry.Register<MeshGroup>();
   registry.Register<Camera>();
   registry.Register<DirectionalLight>();
   registry.Register<Fog>();

@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/Fog.h"
+#include "engine/render/MeshGroup.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
@@ -55,7 +56,7 @@ RenderSystem::RenderSystem(Engine& engine, Window& window)
       _trails(engine.Components<TrailRenderer>()),
       _sprites(engine.Components<SpriteRenderer>()) {
   _defaultMaterial = std::make_shared<const Material>(ShaderKind::Lit);
-  _eyeMesh = _primitives.Get(PrimitiveShape{});  // the unit box: eyes batch with every other box
+  _eyeMesh = _primitives.Get(UnitShape(PrimitiveShape{}).shape);  // the unit box: eyes batch with every other box
   _eyeMaterial = std::make_shared<Material>(ShaderKind::Unlit);
   _splashes.resize(256);
 }
@@ -141,7 +142,23 @@ void RenderSystem::Render() {
   }
 }
 
+MeshGroup* RenderSystem::GroupOf(MeshRenderer& r) {
+  if (!r._groupResolved) {
+    r._groupResolved = true;
+    r._group.Reset();
+    for (Transform* t = &r.transform(); t; t = t->Parent())
+      if (auto* group = t->gameObject().GetComponent<MeshGroup>()) {
+        r._group.Reset(group);
+        break;
+      }
+  }
+  MeshGroup* group = r._group.Get();
+  return group && group->IsActiveAndEnabled() ? group : nullptr;
+}
+
 void RenderSystem::DrawMeshes(const std::array<glm::vec4, 6>& frustum) {
+  ++_frame;
+  _groups.clear();
   for (MeshRenderer* r : _meshes.Each()) {
     const std::shared_ptr<const Mesh>& mesh = ResolveMesh(*r);
     if (!mesh || mesh->Indices().empty()) continue;
@@ -152,10 +169,27 @@ void RenderSystem::DrawMeshes(const std::array<glm::vec4, 6>& frustum) {
     const glm::vec3 centre{model * glm::vec4(bounds.Center(), 1.0f)};
     const float radius = 0.5f * glm::length(bounds.Size()) * std::max({scale.x, scale.y, scale.z});
 
-    if (SphereVisible(frustum, centre, radius)) {
+    // A group's parts are gathered whether in view or not, so it keeps one merged mesh
+    // however the camera cuts it; it is drawn whole when any part is in view.
+    MeshGroup* group = GroupOf(*r);
+    const bool visible = SphereVisible(frustum, centre, radius);
+    if (group) {
+      if (group->_frame != _frame) {
+        group->_frame = _frame;
+        group->_parts.clear();
+        group->_visible = false;
+        _groups.push_back(group);
+      }
+      group->_visible = group->_visible || visible;
+    }
+    if (visible || group) {
       const bool unit = r->_meshScale != glm::vec3(1.0f);
-      _renderer->DrawMesh(mesh, r->_material ? r->_material : _defaultMaterial,
-                          unit ? glm::scale(model, r->_meshScale) : model, r->_tint);
+      const glm::mat4 placed = unit ? glm::scale(model, r->_meshScale) : model;
+      const Material* material = r->_material ? r->_material.get() : _defaultMaterial.get();
+      if (group)
+        group->_parts.push_back({&mesh, material, placed, r->_tint});
+      else
+        _renderer->DrawMesh(mesh, r->_material ? r->_material : _defaultMaterial, placed, r->_tint);
       if (r->_face) {
         // Two upright eyes on the +Z side, a little above the middle, half sunk in.
         const glm::vec3 size = bounds.Size();
@@ -164,7 +198,10 @@ void RenderSystem::DrawMeshes(const std::array<glm::vec4, 6>& frustum) {
           const glm::vec3 at{bounds.Center().x + side * 0.2f * size.x, bounds.Center().y + 0.08f * size.y,
                              bounds.max.z};
           const glm::mat4 eye = glm::scale(glm::translate(model, at), eyeScale);
-          _renderer->DrawMesh(_eyeMesh, _eyeMaterial, eye, r->_eyeColor);
+          if (group)
+            group->_parts.push_back({&_eyeMesh, _eyeMaterial.get(), eye, r->_eyeColor});
+          else
+            _renderer->DrawMesh(_eyeMesh, _eyeMaterial, eye, r->_eyeColor);
         }
       }
     }
@@ -181,6 +218,8 @@ void RenderSystem::DrawMeshes(const std::array<glm::vec4, 6>& frustum) {
       _renderer->DrawBlobShadow(ground, shadowRadius, r->_shadowOpacity * fade);
     }
   }
+  for (MeshGroup* group : _groups)
+    if (group->_visible) _renderer->DrawGroup(group->_parts.data(), group->_parts.size());
 }
 
 void RenderSystem::DrawSprites() {

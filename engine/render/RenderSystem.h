@@ -30,6 +30,7 @@ class Camera;
 class DirectionalLight;
 class Engine;
 class Fog;
+class MeshGroup;
 class MeshRenderer;
 class ParticleSystem;
 class SpriteRenderer;
@@ -67,6 +68,7 @@ class RenderSystem final : public Subsystem {
   void DrawMeshes(const std::array<glm::vec4, 6>& frustum);
   void DrawSprites();
   const std::shared_ptr<const Mesh>& ResolveMesh(MeshRenderer& r);
+  MeshGroup* GroupOf(MeshRenderer& r);  // the enabled group it is a part of, or none
   const std::shared_ptr<const Texture>& ResolveTexture(SpriteRenderer& s);
 
   Engine& _engine;
@@ -84,6 +86,8 @@ class RenderSystem final : public Subsystem {
   bool _dynamicResolution = false;
   DynamicResolution _resolution;
   std::uint64_t _gpuSamplesSeen = 0;
+  std::uint64_t _frame = 0;         // frames drawn, to tell this frame's gathering of a group's parts
+  std::vector<MeshGroup*> _groups;  // the groups with parts this frame, in the order their first part came
 
   ComponentSet<MeshRenderer>& _meshes;
   ComponentSet<DirectionalLight>& _lights;

@@ -25,6 +25,8 @@ constexpr GLuint InstanceModelLocation = 3;
 constexpr GLuint InstanceColorLocation = 7;
 constexpr GLuint InstanceSurfaceLocation = 8;
 constexpr GLuint InstanceFogColorLocation = 9;
+// The texture unit the parts program reads the frame's instances from; the pictures use 0.
+constexpr int PartsTextureUnit = 1;
 
 constexpr const char* FogGlsl = R"(
 uniform vec3 uCameraPosition;
@@ -45,6 +47,15 @@ float FogFactor(float distance) { return clamp((distance - uFogRange.x) * uFogRa
 constexpr const char* LitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+#ifdef PARTS
+// A merged mesh: each vertex's part (uv.x) finds its transform and look among the
+// frame's instances, read as a buffer of 7 texels each (InstanceData), a group's parts
+// side by side from uFirstPart on.
+layout(location = 2) in vec2 aUv;
+uniform samplerBuffer uParts;
+uniform int uFirstPart;
+uniform int uPartCount;
+#else
 layout(location = 3) in vec4 iModel0;
 layout(location = 4) in vec4 iModel1;
 layout(location = 5) in vec4 iModel2;
@@ -52,6 +63,7 @@ layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iSurface;   // emission, fog amount
 layout(location = 9) in vec4 iFogColor;  // a: 1 for the material's own fog colour
+#endif
 uniform mat4 uViewProjection;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
@@ -70,7 +82,16 @@ flat out float vRim;     // rim strength: none on what glows by itself
 flat out vec4 vFog;      // colour, amount
 flat out float vAlpha;
 void main() {
+#ifdef PARTS
+  int at = (uFirstPart + gl_InstanceID * uPartCount + int(aUv.x)) * 7;
+  mat4 model = mat4(texelFetch(uParts, at), texelFetch(uParts, at + 1), texelFetch(uParts, at + 2),
+                    texelFetch(uParts, at + 3));
+  vec4 iColor = texelFetch(uParts, at + 4);
+  vec4 iSurface = texelFetch(uParts, at + 5);
+  vec4 iFogColor = texelFetch(uParts, at + 6);
+#else
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+#endif
   vec4 world = model * vec4(aPosition, 1.0);
   // For model = T*R*S the normal matrix R*S^-1 equals model * S^-2: no inverse per vertex.
   mat3 m = mat3(model);
@@ -257,10 +278,10 @@ void main() { outColor = texture(uWorld, vUv); }
 
 std::string Join(const char* head, const char* body) { return std::string(head) + FogGlsl + body; }
 
-std::unique_ptr<Shader> LitShader(bool flat, bool ground) {
-  const std::string head =
-      std::string("#version 330 core\n") + (flat ? "#define FLAT\n" : "") + (ground ? "#define GROUND\n" : "");
-  const std::string name = std::string(ground ? "ground" : "lit") + (flat ? " (flat)" : "");
+std::unique_ptr<Shader> LitShader(bool flat, bool ground, bool parts = false) {
+  const std::string head = std::string("#version 330 core\n") + (flat ? "#define FLAT\n" : "") +
+                           (ground ? "#define GROUND\n" : "") + (parts ? "#define PARTS\n" : "");
+  const std::string name = std::string(ground ? "ground" : "lit") + (flat ? " (flat)" : "") + (parts ? " (parts)" : "");
   return std::make_unique<Shader>(name, head + FogGlsl + LitVertex, head + LitFragment);
 }
 
@@ -269,12 +290,14 @@ std::unique_ptr<Shader> LitShader(bool flat, bool ground) {
 Renderer::Renderer(std::shared_ptr<GpuCache> cache) : _cache(cache ? std::move(cache) : std::make_shared<GpuCache>()) {
   for (bool flat : {false, true})
     for (bool ground : {false, true}) LitProgram(flat, ground) = LitShader(flat, ground);
+  _partsShader = LitShader(false, false, true);
   _spriteShader = std::make_unique<Shader>("sprite", SpriteVertex, Join(SpriteFragmentHead, SpriteFragmentBody));
   _shadowShader = std::make_unique<Shader>("shadow", SpriteVertex, Join(SpriteFragmentHead, ShadowFragmentBody));
   _trailShader = std::make_unique<Shader>("trail", TrailVertexSource, Join(TrailFragmentHead, TrailFragmentBody));
   _scaleUpShader = std::make_unique<Shader>("scale up", ScaleUpVertex, ScaleUpFragment);
   glGenVertexArrays(1, &_emptyArray);
   glGenBuffers(1, &_instanceBuffer);
+  glGenTextures(1, &_partTexture);
   glGenVertexArrays(1, &_trailArray);
   glGenBuffers(1, &_trailBuffer);
   glBindVertexArray(_trailArray);
@@ -296,6 +319,7 @@ Renderer::Renderer(std::shared_ptr<GpuCache> cache) : _cache(cache ? std::move(c
 }
 
 Renderer::~Renderer() {
+  glDeleteTextures(1, &_partTexture);
   glDeleteBuffers(1, &_instanceBuffer);
   glDeleteBuffers(1, &_trailBuffer);
   glDeleteVertexArrays(1, &_trailArray);
@@ -317,6 +341,11 @@ void Renderer::DrawMesh(const std::shared_ptr<const Mesh>& mesh, const std::shar
                         const glm::mat4& model, glm::vec4 tint) {
   assert(_inFrame && "draw between BeginFrame and EndFrame");
   _list.AddMesh(mesh, material, model, tint);
+}
+
+void Renderer::DrawGroup(const DrawList::MeshPart* parts, std::size_t count) {
+  assert(_inFrame && "draw between BeginFrame and EndFrame");
+  _list.AddGroup(parts, count);
 }
 
 void Renderer::DrawSprite(const std::shared_ptr<const Texture>& texture, const glm::mat4& model, glm::vec4 tint,
@@ -384,6 +413,7 @@ void Renderer::Use(Shader& shader) {
   shader.Set("uFogColor", _fog.color);
   shader.Set("uFogRange", glm::vec2(_fog.start, 1.0f / std::max(_fog.end - _fog.start, 1e-4f)));
   shader.Set("uFogAmount", _fog.enabled ? 1.0f : 0.0f);
+  if (&shader == _partsShader.get()) shader.Set("uParts", PartsTextureUnit);
   const bool sprite = &shader == _spriteShader.get() || &shader == _shadowShader.get();
   if (!sprite && &shader != _trailShader.get()) {
     shader.Set("uLightDirection", glm::normalize(_light.direction));
@@ -431,6 +461,22 @@ void Renderer::DrawMeshBatch(const std::shared_ptr<const Mesh>& mesh, Shading sh
   ++_stats.drawCalls;
   _stats.instances += static_cast<int>(count);
   _stats.triangles += mesh->TriangleCount() * count;
+}
+
+void Renderer::DrawMergedBatch(const DrawList::MeshBatch& batch) {
+  const std::size_t groups = batch.DrawnCount();
+  if (groups == 0) return;
+  // The parts program reads the frame's instances as a buffer texture and needs no
+  // instance attributes: the merged mesh's vertex array has none.
+  const GpuCache::MeshBuffers& buffers = _cache->Get(batch.mesh);
+  ++_stats.stateChanges;
+  Use(*_partsShader);
+  _partsShader->Set("uFirstPart", static_cast<int>(batch.first));
+  _partsShader->Set("uPartCount", static_cast<int>(batch.parts));
+  glDrawElementsInstanced(GL_TRIANGLES, buffers.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(groups));
+  ++_stats.drawCalls;
+  _stats.instances += static_cast<int>(groups);
+  _stats.triangles += batch.mesh->TriangleCount() * groups;
 }
 
 void Renderer::DrawSpriteRun(const DrawList::SpriteRun& run) {
@@ -536,6 +582,14 @@ void Renderer::EndFrame() {
   // One upload for the whole frame; each draw points into its slice.
   const std::vector<InstanceData>& instances = _list.Instances();
   StreamVertices(_instanceBuffer, _instanceCapacity, instances.data(), instances.size() * sizeof(InstanceData));
+  if (_partTextureCapacity != _instanceCapacity) {
+    // The parts program sees the same upload as a buffer texture, as large as its storage.
+    _partTextureCapacity = _instanceCapacity;
+    glActiveTexture(GL_TEXTURE0 + PartsTextureUnit);
+    glBindTexture(GL_TEXTURE_BUFFER, _partTexture);
+    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, _instanceBuffer);
+    glActiveTexture(GL_TEXTURE0);
+  }
 
   const glm::ivec2 internal = InternalSize(_viewport);
   const bool scaled = internal != _viewport;
@@ -550,9 +604,22 @@ void Renderer::EndFrame() {
   glDisable(GL_BLEND);
   _stats.stateChanges += 11;  // the clear and the opaque pass's switches
 
+  bool partsBound = false;
   for (std::size_t index : _list.OpaqueOrder()) {
     const DrawList::MeshBatch& batch = _list.Opaque()[index];
-    DrawMeshBatch(batch.mesh, batch.shading, batch.first, batch.instances.size());
+    if (batch.parts == 0) {
+      DrawMeshBatch(batch.mesh, batch.shading, batch.first, batch.instances.size());
+      continue;
+    }
+    if (!partsBound) {
+      // Bound for every frame: the interface may use the unit in between.
+      partsBound = true;
+      glActiveTexture(GL_TEXTURE0 + PartsTextureUnit);
+      glBindTexture(GL_TEXTURE_BUFFER, _partTexture);
+      glActiveTexture(GL_TEXTURE0);
+      ++_stats.stateChanges;
+    }
+    DrawMergedBatch(batch);
   }
 
   glEnable(GL_BLEND);
@@ -616,6 +683,7 @@ void Renderer::EndFrame() {
 std::uint64_t Renderer::ShaderCalls() const {
   std::uint64_t calls = _spriteShader->StateCalls() + _shadowShader->StateCalls() + _trailShader->StateCalls() +
                         _scaleUpShader->StateCalls();
+  calls += _partsShader->StateCalls();
   for (const auto& shader : _litShaders) calls += shader->StateCalls();
   return calls;
 }

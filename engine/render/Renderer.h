@@ -1,7 +1,8 @@
 #pragma once
 // Draws one 3D frame from per-frame submissions: BeginFrame with the camera, then any
 // number of Draw* calls (in any order), then EndFrame, which clears and draws in
-// passes: opaque meshes, one instanced draw per mesh, near first; blob shadows;
+// passes: opaque meshes, one instanced draw per mesh (a group of parts through one
+// merged mesh, one draw for all groups alike), near first; blob shadows;
 // ground decals (splashes); blended meshes far to near; camera-facing sprites;
 // trails. Lighting is one warm directional light with a hemisphere ambient, worked
 // out per vertex on meshes of flat triangles only and per fragment on meshes with
@@ -59,6 +60,9 @@ class Renderer {
   // `tint` multiplies the material's _Color for this object only.
   void DrawMesh(const std::shared_ptr<const Mesh>& mesh, const std::shared_ptr<const Material>& material,
                 const glm::mat4& model, glm::vec4 tint = {1.0f, 1.0f, 1.0f, 1.0f});
+  // The parts of one object drawn as one (DrawList::AddGroup): looks the same as a
+  // DrawMesh per part.
+  void DrawGroup(const DrawList::MeshPart* parts, std::size_t count);
   // A soft dark disc on the ground under an object; `groundPoint` is on the ground.
   void DrawBlobShadow(glm::vec3 groundPoint, float radius, float opacity = 0.35f);
   void DrawSprite(const std::shared_ptr<const Texture>& texture, const glm::mat4& model,
@@ -93,7 +97,8 @@ class Renderer {
     glm::ivec2 size{0};
   };
   void DrawMeshBatch(const std::shared_ptr<const Mesh>& mesh, Shading shading, std::size_t first, std::size_t count);
-  void DrawSpriteRun(const DrawList::SpriteRun& run);  // no picture: blob shadows
+  void DrawMergedBatch(const DrawList::MeshBatch& batch);  // a merged mesh's groups, by the parts program
+  void DrawSpriteRun(const DrawList::SpriteRun& run);      // no picture: blob shadows
   void BindInstances(std::size_t firstInstance);
   void Use(Shader& shader);
   glm::ivec2 InternalSize(glm::ivec2 viewport) const;
@@ -107,6 +112,7 @@ class Renderer {
   std::unique_ptr<Shader>& LitProgram(bool flat, bool ground) { return _litShaders[(flat ? 2 : 0) + (ground ? 1 : 0)]; }
 
   std::array<std::unique_ptr<Shader>, 4> _litShaders;  // by LitProgram
+  std::unique_ptr<Shader> _partsShader;                // merged meshes: each vertex placed by its part's instance
   std::unique_ptr<Shader> _spriteShader;
   std::unique_ptr<Shader> _shadowShader;  // blob shadows, their disc worked out per pixel
   std::unique_ptr<Shader> _trailShader;
@@ -114,6 +120,8 @@ class Renderer {
   unsigned _emptyArray = 0;  // the scale-up's triangle needs no vertex data
   unsigned _instanceBuffer = 0;
   std::size_t _instanceCapacity = 0;  // bytes the GL buffer holds
+  unsigned _partTexture = 0;          // the instance buffer seen as a buffer texture
+  std::size_t _partTextureCapacity = 0;
   unsigned _trailArray = 0;
   unsigned _trailBuffer = 0;
   std::size_t _trailCapacity = 0;

@@ -7,7 +7,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/vector_relational.hpp>
 
+#include <array>
 #include <memory>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -109,6 +111,95 @@ TEST_F(DrawListBatching, BatchesOutliveAFrameOnlyWhileDrawn) {
   EXPECT_TRUE(watch.expired());
   ASSERT_EQ(list.Opaque().size(), 1u);
   EXPECT_TRUE(list.Opaque()[0].instances.empty());
+}
+
+// A character of a body, a head and an eye, standing `z` units from the camera.
+std::vector<DrawList::MeshPart> Character(const std::shared_ptr<const Mesh>& body,
+                                          const std::shared_ptr<const Mesh>& head, const Material& skin,
+                                          const Material& eye, float z, glm::vec4 tint = glm::vec4(1.0f)) {
+  return {
+      {&body, &skin, At({0, 1, z}), tint}, {&head, &skin, At({0, 2, z}), tint}, {&head, &eye, At({0, 2, z + 0.4f})}};
+}
+
+TEST_F(DrawListBatching, GroupsOfTheSameMeshesShareOneMergedMeshAndLayTheirPartsSideBySideNearFirst) {
+  auto eye = std::make_shared<Material>(ShaderKind::Unlit, glm::vec4(0.1f, 0.1f, 0.1f, 1.0f));
+  list.Begin({0, 0, 0});
+  list.AddMesh(box, teal, At({0, 0, 1}));  // a plain box beside the groups keeps its own batch
+  for (float z : {9.0f, 3.0f, 6.0f}) {
+    const auto parts = Character(box, ball, *teal, *eye, z);
+    list.AddGroup(parts.data(), parts.size());
+  }
+  const auto other = Character(ball, box, *teal, *eye, 4.0f);  // the same count in another order
+  list.AddGroup(other.data(), other.size());
+  list.Finish();
+
+  ASSERT_EQ(list.Opaque().size(), 3u);
+  const auto& plain = list.Opaque()[0];
+  EXPECT_EQ(plain.parts, 0u);
+  EXPECT_EQ(plain.mesh, box);
+  const auto& merged = list.Opaque()[1];
+  EXPECT_EQ(merged.parts, 3u);
+  EXPECT_EQ(merged.DrawnCount(), 3u);
+  EXPECT_EQ(merged.mesh->TriangleCount(), box->TriangleCount() + 2 * ball->TriangleCount());
+  EXPECT_NE(list.Opaque()[2].mesh, merged.mesh) << "other meshes in another order merge apart";
+  EXPECT_EQ(list.MergedMeshCount(), 2u);
+
+  // Each group's parts stay together in their own order, the groups near first.
+  const std::size_t first = merged.first;
+  for (std::size_t group = 0; group < 3; ++group) {
+    const float z = std::array{3.0f, 6.0f, 9.0f}[group];
+    const InstanceData* parts = &list.Instances()[first + 3 * group];
+    EXPECT_FLOAT_EQ(parts[0].model[3].z, z);
+    EXPECT_FLOAT_EQ(parts[0].model[3].y, 1.0f) << "the body first";
+    EXPECT_FLOAT_EQ(parts[1].model[3].y, 2.0f);
+    EXPECT_EQ(parts[1].color, teal->Color());
+    EXPECT_EQ(parts[2].surface.x, 1.0f) << "the eye keeps its own material";
+    EXPECT_EQ(parts[2].color, eye->Color());
+  }
+
+  // Next frame the same groups find the same merged mesh.
+  const auto mesh = merged.mesh;
+  list.Begin({0, 0, 0});
+  const auto again = Character(box, ball, *teal, *eye, 2.0f);
+  list.AddGroup(again.data(), again.size());
+  list.Finish();
+  for (const auto& batch : list.Opaque()) {
+    if (!batch.instances.empty()) {
+      EXPECT_EQ(batch.mesh, mesh);
+    }
+  }
+  EXPECT_EQ(list.MergedMeshCount(), 2u);
+}
+
+TEST_F(DrawListBatching, AGroupThatCannotMergeIsDrawnPartByPart) {
+  auto sand = std::make_shared<Material>(ShaderKind::Ground);
+  struct Case {
+    const char* name;
+    std::vector<DrawList::MeshPart> parts;
+    std::size_t opaque;   // instances drawn as plain meshes
+    std::size_t blended;  // and blended
+  };
+  const std::vector<Case> cases{
+      {"one part has nothing to merge with", {{&box, teal.get(), At({0, 0, 2})}}, 1, 0},
+      {"a see-through part is sorted with the blended meshes",
+       {{&box, teal.get(), At({0, 0, 2})}, {&ball, teal.get(), At({0, 1, 2}), {1, 1, 1, 0.5f}}},
+       1,
+       1},
+      {"a ground part keeps the ground's program",
+       {{&box, teal.get(), At({0, 0, 2})}, {&box, sand.get(), At({0, 1, 2})}},
+       2,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    list.Begin({0, 0, 0});
+    list.AddGroup(c.parts.data(), c.parts.size());
+    list.Finish();
+    EXPECT_EQ(list.OpaqueInstanceCount(), c.opaque);
+    EXPECT_EQ(list.Blended().size(), c.blended);
+    for (const auto& batch : list.Opaque()) EXPECT_EQ(batch.parts, 0u);
+  }
+  EXPECT_EQ(list.MergedMeshCount(), 0u);
 }
 
 TEST_F(DrawListBatching, SpritesGroupByPictureAndKeepTheirOrder) {

@@ -1,8 +1,10 @@
 #include "engine/render/Mesh.h"
 
 #include <gtest/gtest.h>
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -240,6 +242,31 @@ TEST(MeshShape, EmptyMeshHasZeroBounds) {
   const Mesh mesh;
   EXPECT_EQ(mesh.TriangleCount(), 0u);
   EXPECT_EQ(mesh.Bounds().Size(), glm::vec3(0.0f));
+}
+
+TEST(MeshShape, MergedPartsKeepTheirTrianglesInOrderAndNumberTheirVertices) {
+  const Mesh box = Mesh::Box({1.0f, 2.0f, 1.0f});
+  const Mesh ball = Mesh::Sphere(0.5f);
+  const std::array<const Mesh*, 3> parts{&ball, &box, &ball};
+  const Mesh merged = Mesh::Merge(parts);
+  ASSERT_EQ(merged.Vertices().size(), 2 * ball.Vertices().size() + box.Vertices().size());
+  ASSERT_EQ(merged.Indices().size(), 2 * ball.Indices().size() + box.Indices().size());
+  EXPECT_EQ(merged.FlatIndexCount(), 0u) << "drawn whole by the curved program";
+  std::size_t vertex = 0;
+  std::size_t index = 0;
+  for (std::size_t part = 0; part < parts.size(); ++part) {
+    const Mesh& source = *parts[part];
+    for (const Vertex& v : source.Vertices()) {
+      EXPECT_EQ(merged.Vertices()[vertex].position, v.position);
+      EXPECT_EQ(merged.Vertices()[vertex].normal, v.normal);
+      EXPECT_EQ(merged.Vertices()[vertex].uv.x, static_cast<float>(part));
+      ++vertex;
+    }
+    const auto base = static_cast<std::uint32_t>(vertex - source.Vertices().size());
+    for (std::uint32_t i : source.Indices()) EXPECT_EQ(merged.Indices()[index++], base + i);
+  }
+  EXPECT_EQ(merged.Bounds().min, glm::min(box.Bounds().min, ball.Bounds().min));
+  EXPECT_EQ(merged.Bounds().max, glm::max(box.Bounds().max, ball.Bounds().max));
 }
 
 }  // namespace

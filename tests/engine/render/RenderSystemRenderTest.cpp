@@ -7,10 +7,13 @@
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Canvas2D.h"
@@ -265,6 +268,110 @@ TEST_F(RenderSystemRender, DisabledAndDestroyedRenderersLeaveTheFrame) {
   engine->Destroy(root);
   Frames(2);
   EXPECT_EQ(system->MeshRendererCount(), 0u);
+}
+
+// Figures of a body with a face, two arms and a hat that comes later; each figure's
+// parts are drawn through one merged mesh, with a plain box and a half-seen figure
+// beside them.
+constexpr const char* FigureScene = R"({"name": "Scene", "children": [
+  {"name": "Camera", "transform": {"position": [0, 3, -6], "rotation": [12, 0, 0]},
+   "components": [{"type": "Camera", "fieldOfView": 55, "far": 100}]},
+  {"name": "Sun", "transform": {"rotation": [50, -30, 0]}, "components": [{"type": "DirectionalLight"}]},
+  {"name": "Fog", "components": [{"type": "Fog", "color": [0.95, 0.85, 0.72], "start": 5, "end": 30}]},
+  {"name": "Ground", "components": [{"type": "MeshRenderer", "mesh": "plane", "size": [40, 0, 100],
+     "material": {"asset": "Materials/Sand"}}]},
+  {"name": "Crate", "transform": {"position": [1.5, 0.5, 2]},
+   "components": [{"type": "MeshRenderer", "mesh": "box", "material": {"asset": "Materials/Crowd"}}]},
+  FIGURES
+]})";
+
+constexpr const char* Figure = R"({"name": "NAME", "transform": {"position": [X, 0, Z], "rotation": [0, TURN, 0]},
+   "components": [{"type": "MeshGroup"}],
+   "children": [
+     {"name": "Body", "transform": {"position": [0, 0.9, 0]},
+      "components": [{"type": "MeshRenderer", "mesh": "roundedbox", "size": [0.6, 0.9, 0.4], "cornerRadius": 0.1,
+        "material": {"asset": "Materials/Crowd"}, "shadow": true, "face": true}],
+      "children": [
+        {"name": "Arm", "transform": {"position": [0.45, 0.1, 0]},
+         "components": [{"type": "MeshRenderer", "mesh": "roundedbox", "size": [0.2, 0.7, 0.2], "cornerRadius": 0.06,
+           "material": {"asset": "Materials/Accent"}}]},
+        {"name": "Other Arm", "transform": {"position": [-0.45, 0.1, 0]},
+         "components": [{"type": "MeshRenderer", "mesh": "box", "size": [0.2, 0.7, 0.2],
+           "material": {"asset": "Materials/Accent"}}]},
+        {"name": "Hat", "active": false, "transform": {"position": [0, 0.6, 0]},
+         "components": [{"type": "MeshRenderer", "mesh": "cylinder", "radius": 0.3, "height": 0.2,
+           "material": {"asset": "Materials/Accent"}}]}
+      ]}
+   ]})";
+
+std::string Figures() {
+  std::string scene = FigureScene;
+  std::string figures;
+  const std::array<std::array<const char*, 4>, 4> placed{{{"Near", "-0.8", "1", "200"},
+                                                          {"Middle", "0.6", "4", "160"},
+                                                          {"Far", "-1.5", "9", "180"},
+                                                          {"Edge", "-2.7", "3", "180"}}};
+  for (const auto& [name, x, z, turn] : placed) {
+    std::string figure = Figure;
+    for (auto [key, value] : {std::pair{"NAME", name}, {"X", x}, {"Z", z}, {"TURN", turn}})
+      figure.replace(figure.find(key), std::string(key).size(), value);
+    figures += (figures.empty() ? "" : ",") + figure;
+  }
+  scene.replace(scene.find("FIGURES"), 7, figures);
+  return scene;
+}
+
+// How many pixels differ between two frames, and by how much at most.
+std::pair<int, int> Difference(const Image& a, const Image& b) {
+  int pixels = 0;
+  int most = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) {
+      const glm::ivec4 d = glm::abs(glm::ivec4(a.At(x, y)) - glm::ivec4(b.At(x, y)));
+      const int largest = std::max({d.r, d.g, d.b});
+      pixels += largest > 0;
+      most = std::max(most, largest);
+    }
+  return {pixels, most};
+}
+
+TEST_F(RenderSystemRender, AGroupsMergedMeshLooksAsItsPartsDrawnOneByOneAndFollowsThem) {
+  content.Write("Materials/Accent.json", R"({"_Color": [0.95, 0.95, 0.9]})");
+  engine->Instantiate(*TemplateFrom("Prefabs/Figures", Figures()));
+  std::vector<MeshGroup*> groups;
+  for (const char* name : {"Near", "Middle", "Far", "Edge"})
+    groups.push_back(engine->Find(name)->GetComponent<MeshGroup>());
+  auto drawn = [&](bool grouped) {
+    for (MeshGroup* group : groups) group->SetEnabled(grouped);
+    const Image image = Frame();
+    return std::pair{image, system->Stats()};
+  };
+  auto same = [&](const char* pose) {
+    SCOPED_TRACE(pose);
+    const auto [merged, mergedStats] = drawn(true);
+    const auto [apart, apartStats] = drawn(false);
+    const auto [pixels, most] = Difference(merged, apart);
+    EXPECT_LE(pixels, 8) << "a few single pixels where a flat and a curved program meet";
+    EXPECT_LE(most, 2);
+    return std::pair{mergedStats, apartStats};
+  };
+
+  const Image built = drawn(true).first;
+  const auto [merged, apart] = same("as built");
+  // Apart: the ground, the boxes (the crate, the box arms, the eyes), the rounded
+  // bodies, the rounded arms and the shadows; merged, the figures take one draw.
+  EXPECT_EQ(merged.drawCalls, apart.drawCalls - 1);
+
+  // Parts move on their own, and one that comes makes another kind of figure.
+  auto part = [&](const char* figure, const char* name) {
+    return engine->Find(figure)->transform().Find("Body")->Find(name);
+  };
+  part("Near", "Arm")->SetLocalEulerAngles({0, 0, 70});
+  engine->Find("Middle")->transform().SetLocalEulerAngles({0, 120, 0});
+  part("Middle", "Hat")->gameObject().SetActive(true);
+  const auto [posed, posedApart] = same("an arm raised, a figure turned and a hat put on");
+  EXPECT_EQ(posed.drawCalls, posedApart.drawCalls - 1) << "the hat's figure is a kind of its own";
+  EXPECT_GT(Difference(built, drawn(true).first).first, 100) << "the merged figures moved";
 }
 
 // Seen from straight above, a blob shadow is a soft disc: darkest over its middle,
