@@ -18,6 +18,7 @@
 #include "engine/platform/Haptics.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
+#include "engine/ui/UiSystem.h"
 #include "game/app/Program.h"
 #include "game/core/EventManager.h"
 #include "game/core/LevelController.h"
@@ -168,7 +169,12 @@ std::vector<engine::GameObject*> GameSession::SpawnBystanders(int count, glm::ve
 }
 
 void GameSession::Frame() {
-  _engine->RunFrame(Step);
+  if (_window && _settings.layers != DrawnLayers::All) {
+    _engine->Tick(Step);
+    DrawLayers();
+  } else {
+    _engine->RunFrame(Step);
+  }
   if (_bot) _bot->EndFrame(Step);
   if (_window) {
     // llvmpipe draws on its own threads; the frame is done when they are.
@@ -176,6 +182,18 @@ void GameSession::Frame() {
     _window->SwapBuffers();
   }
   ++_attemptFrames;
+}
+
+void GameSession::DrawLayers() {
+  // The subsystems' own drawing steps, one at a time, instead of the engine's Draw.
+  auto* world = _engine->Get<engine::RenderSystem>();
+  if (!world) return;
+  if (_settings.layers == DrawnLayers::WorldOnly)
+    world->Render();
+  else
+    world->GetRenderer().Clear(_window->DrawableSize());
+  if (_settings.layers == DrawnLayers::InterfaceOnly)
+    if (auto* interface = _engine->Get<engine::ui::UiSystem>()) interface->Render();
 }
 
 int GameSession::LiveMembers() const {

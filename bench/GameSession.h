@@ -23,10 +23,15 @@ class Window;
 
 namespace bench {
 
+// What a windowed frame draws: the whole frame as the program draws it, or, to find
+// what each layer costs, only some of it (the window is cleared in any case).
+enum class DrawnLayers { All, ClearOnly, WorldOnly, InterfaceOnly };
+
 struct SessionSettings {
-  bool window = false;                        // open a window (offscreen) and draw every frame
-  glm::ivec2 windowSize{540, 960};            // window pixels; the game's default
-  float resolutionScale = 1.0f;               // the world's pixels per side (see Renderer)
+  bool window = false;              // open a window (offscreen) and draw every frame
+  glm::ivec2 windowSize{540, 960};  // window pixels; the game's default
+  float resolutionScale = 1.0f;     // the world's pixels per side (see Renderer)
+  DrawnLayers layers = DrawnLayers::All;
   Autoplay::Mode bot = Autoplay::Mode::Lose;  // lose: holds the pointer on green and on red
   int level = 1;
   uint64_t seed = 1;
@@ -63,6 +68,7 @@ class GameSession {
 
  private:
   void SetUpEngine();
+  void DrawLayers();  // the frame's drawing when only some layers are asked for
 
   SessionSettings _settings;
   std::filesystem::path _dataDir;

@@ -4,6 +4,7 @@
 // done. Skipped with a message when no GL context opens.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -22,16 +23,22 @@ namespace {
 
 constexpr int DrawnFrames = 600;  // 10 s of game time
 
-// range(0) crowd members in a portrait window range(1) pixels high: 960 is the game's
+// `members` crowd members in a portrait window `height` pixels high: 960 is the game's
 // default window; a quarter of its pixels shows how much of the frame is filling them;
 // 1280 is the size the drawing is held to 60 fps at, with the level's 30 and with 300.
-void RunDrawn(benchmark::State& state, float resolutionScale) {
+void RunDrawn(benchmark::State& state, int members, int height, float resolutionScale,
+              DrawnLayers layers = DrawnLayers::All) {
   SessionSettings settings;
   settings.window = true;
-  const int height = static_cast<int>(state.range(1));
   settings.windowSize = {height * 9 / 16, height};
   settings.resolutionScale = resolutionScale;
-  RunPlay(state, settings, static_cast<int>(state.range(0)));
+  settings.layers = layers;
+  RunPlay(state, settings, members);
+}
+
+// The members in range(0), the height in range(1).
+void RunDrawn(benchmark::State& state, float resolutionScale) {
+  RunDrawn(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), resolutionScale);
 }
 
 void BM_RenderedFrame(benchmark::State& state) { RunDrawn(state, 1.0f); }
@@ -54,6 +61,18 @@ BENCHMARK(BM_RenderedFrameHalfPixels)
     ->Iterations(DrawnFrames)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The 30-member frame at 720x1280 with only some of its layers drawn, to find its floor:
+// range(0) 0 only the clear and the present, 1 only the world, 2 only the interface.
+void BM_RenderedLayers(benchmark::State& state) {
+  constexpr std::array<DrawnLayers, 3> layers{DrawnLayers::ClearOnly, DrawnLayers::WorldOnly,
+                                              DrawnLayers::InterfaceOnly};
+  constexpr std::array<const char*, 3> names{"clear and present", "world", "interface"};
+  const auto layer = static_cast<std::size_t>(state.range(0));
+  state.SetLabel(names[layer]);
+  RunDrawn(state, 30, 1280, 1.0f, layers[layer]);
+}
+BENCHMARK(BM_RenderedLayers)->DenseRange(0, 2)->Iterations(DrawnFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
