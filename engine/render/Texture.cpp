@@ -21,10 +21,10 @@ std::uint8_t ToByte(float value) {
 }  // namespace
 
 Texture::Texture(engine::Image image, Filter filter, Format format)
-    : _image(std::move(image)), _filter(filter), _format(format) {}
+    : _image(std::move(image)), _filter(filter), _format(format), _drawn(true) {}
 
 Texture::Texture(std::function<engine::Image()> draw, Filter filter, Format format)
-    : _image(draw()), _draw(std::move(draw)), _filter(filter), _format(format) {}
+    : _draw(std::move(draw)), _filter(filter), _format(format) {}
 
 const engine::Image& Texture::GetImage() const {
   if (!_drawn) {
@@ -41,11 +41,11 @@ void Texture::ReleasePixels() const {
 }
 
 Texture Texture::SoftDisc(int size) {
-  return Texture([size] { return SoftDiscImage(size); });
+  return Texture([size] { return SoftDiscImage(size); }, Filter::Linear, Format::WhiteAlpha);
 }
 
 Texture Texture::Splash(int size, std::uint32_t seed) {
-  return Texture([size, seed] { return SplashImage(size, seed); });
+  return Texture([size, seed] { return SplashImage(size, seed); }, Filter::Linear, Format::WhiteAlpha);
 }
 
 engine::Image Texture::SoftDiscImage(int size) {
@@ -107,6 +107,8 @@ engine::Image Texture::SplashImage(int size, std::uint32_t seed) {
   return image;
 }
 
-Texture Texture::White() { return Texture(engine::Image(1, 1, {255, 255, 255, 255}), Filter::Nearest); }
+Texture Texture::White() {
+  return Texture(engine::Image(1, 1, {255, 255, 255, 255}), Filter::Nearest, Format::WhiteAlpha);
+}
 
 }  // namespace engine

@@ -66,7 +66,9 @@ bool IsBuiltInTexture(std::string_view name) { return name == "SoftDisc" || name
 
 std::shared_ptr<const Texture> MakeBuiltInTexture(std::string_view name) {
   if (name == "SoftDisc") return std::make_shared<const Texture>(Texture::SoftDisc(128));
-  if (name == "Rays") return std::make_shared<const Texture>([] { return Rays(256, 12); });
+  if (name == "Rays")
+    return std::make_shared<const Texture>([] { return Rays(256, 12); }, Texture::Filter::Linear,
+                                           Texture::Format::WhiteAlpha);
   if (name == "Splash") return std::make_shared<const Texture>(Texture::Splash(128, 7));
   return nullptr;
 }

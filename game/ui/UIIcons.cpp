@@ -333,8 +333,9 @@ engine::Image DrawIcon(const Entry* entry, int size) {
 std::shared_ptr<const engine::Texture> MakeIcon(std::string_view name, int size) {
   const Entry* entry = FindEntry(name);
   if (!entry || size < 2) return nullptr;
-  // The CPU keeps no copy of the picture once it is uploaded.
-  return std::make_shared<const engine::Texture>([entry, size] { return DrawIcon(entry, size); });
+  // The CPU keeps no copy of the picture once it is uploaded, and the GPU its alpha alone.
+  return std::make_shared<const engine::Texture>([entry, size] { return DrawIcon(entry, size); },
+                                                 engine::Texture::Filter::Linear, engine::Texture::Format::WhiteAlpha);
 }
 
 std::shared_ptr<const engine::Texture> SharedIcon(std::string_view name) {

@@ -102,9 +102,11 @@ TEST(ProceduralTexture, SoftDiscIsDarkestInTheMiddleAndClearAtTheRim) {
   EXPECT_GT(disc.At(44, 32).a, disc.At(56, 32).a);
 }
 
-TEST(ProceduralTexture, ADrawnPictureLetGoIsDrawnAgainTheSameAndAGivenOneIsKept) {
+TEST(ProceduralTexture, ADrawnPictureIsDrawnWhenAskedAndAgainTheSameOnceLetGoAndAGivenOneIsKept) {
   const Texture drawn = Texture::Splash(64, 3);
+  EXPECT_FALSE(drawn.HoldsPixels()) << "nothing is drawn before it is asked for";
   const std::vector<std::uint8_t> pixels = drawn.GetImage().Pixels();
+  EXPECT_TRUE(drawn.HoldsPixels());
   drawn.ReleasePixels();
   EXPECT_FALSE(drawn.HoldsPixels());
   EXPECT_EQ(drawn.GetImage().Pixels(), pixels);

@@ -187,7 +187,7 @@ TEST_F(RenderSystemRender, AWorldDrawnAtFewerPixelsFillsTheWindowUnderAFullSizeO
 }
 
 TEST_F(RenderSystemRender, AnUploadedPictureLeavesTheCpuAndIsDrawnAgainForAnotherCache) {
-  const auto texture = std::make_shared<const Texture>(Texture::SoftDisc(16));
+  const auto texture = std::make_shared<const Texture>([] { return Texture::SoftDiscImage(16); });
   const Image expected = texture->GetImage();
   for (int cache = 0; cache < 2; ++cache) {
     GpuCache gpu;
