@@ -7,7 +7,38 @@
 #include <epoxy/gl.h>
 #include <spdlog/spdlog.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <string>
+#include <vector>
+#endif
+
 namespace engine {
+
+namespace {
+
+// Under the sanitizers every library loaded while the window is opened (Mesa's
+// GL driver and the LLVM it compiles shaders with among them) stays loaded until the
+// process ends. Mesa unloads its driver when the video subsystem quits, and the leak
+// check at exit would then no longer see the driver's globals: the one-time
+// allocations only they hold would show as leaks of an unknown module.
+void KeepLibrariesLoadedForTheLeakCheck() {
+#if defined(__SANITIZE_ADDRESS__)
+  std::vector<std::string> names;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* list) {
+        if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+          static_cast<std::vector<std::string>*>(list)->emplace_back(info->dlpi_name);
+        return 0;
+      },
+      &names);
+  for (const std::string& name : names) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+}
+
+}  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -31,6 +62,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
   const glm::ivec2 position = settings.position.value_or(glm::ivec2(centred));
   window->_window =
       SDL_CreateWindow(settings.title.c_str(), position.x, position.y, settings.size.x, settings.size.y, flags);
+  KeepLibrariesLoadedForTheLeakCheck();  // the driver, loaded by the window's display
   if (window->_window == nullptr) {
     spdlog::error("render: cannot create the window: {}", SDL_GetError());
     return nullptr;
@@ -39,6 +71,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
   const char* driver = SDL_GetCurrentVideoDriver();
   window->_offscreen = driver != nullptr && std::string_view(driver) == "offscreen";
   window->_context = SDL_GL_CreateContext(window->_window);
+  KeepLibrariesLoadedForTheLeakCheck();  // and what the context loaded
   if (window->_context == nullptr) {
     spdlog::error("render: no OpenGL 3.3 core context: {}", SDL_GetError());
     return nullptr;
