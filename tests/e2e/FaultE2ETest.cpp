@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -92,17 +93,46 @@ TEST_F(FaultE2E, AnalyticsEndpointsThatRefuseOrAreUnsafeNeverHoldThePlayNorShowT
   EXPECT_NE(run.output.find("refused http://192.0.2.7"), std::string::npos) << run.output;
 }
 
-// Root writes into read-only folders, so as root the run drops to an ordinary user.
+// Whether `user` (a command prefix) may search the folder and read every file named,
+// all the way down from the root.
+bool Reaches(const std::string& user, const std::vector<fs::path>& places) {
+  std::string tests;
+  for (const fs::path& place : places) tests += " -a -r '" + place.string() + "'";
+  return std::system((user + " test -e /" + tests + " 2>/dev/null").c_str()) == 0;
+}
+
+// Root writes into read-only folders, so as root the run drops to an ordinary user,
+// who must reach the program and what it reads: a build below a private folder (a
+// clone in a root `mktemp -d`) is installed into the test's folder and run from there.
 TEST_F(FaultE2E, AReadOnlyDataFolderKeepsTheOldSaveAndPlaysOn) {
   e2e::WriteFile(SaveFile(), kBigSave);
   const fs::path out = dir.Path() / "out";
   fs::create_directories(out);
   fs::permissions(dir.Path(), fs::perms(0755));
   fs::permissions(out, fs::perms(0777));
+  std::string asUser;
+  fs::path program = STAMPEDE_BINARY;
+  if (::geteuid() == 0) {
+    asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=/";
+    if (!Reaches(asUser, {dir.Path() / "out"}))
+      GTEST_SKIP() << "user 65534 cannot reach " << dir.Path() << ", below the temporary folder; set TMPDIR to one "
+                   << "every user can enter to run this test as root";
+    if (!Reaches(asUser, {program, fs::path(STAMPEDE_SOURCE_CONTENT_DIR) / "Scenes/build.json",
+                          fs::path(STAMPEDE_BUILD_CONTENT_DIR) / "Audio", STAMPEDE_FONT_PATH})) {
+      const fs::path prefix = dir.Path() / "prefix";
+      const std::string install = std::string("'") + STAMPEDE_CMAKE + "' --install '" + STAMPEDE_BUILD_DIR +
+                                  "' --prefix '" + prefix.string() + "' > '" + (dir.Path() / "install.log").string() +
+                                  "' 2>&1";
+      ASSERT_EQ(std::system(install.c_str()), 0) << e2e::ReadFile(dir.Path() / "install.log");
+      program = prefix / "bin/stampede";
+      ASSERT_TRUE(Reaches(asUser, {program, prefix / "share/stoplight-stampede/content/Scenes/build.json"}))
+          << "the installed program is out of that user's reach too";
+    }
+  }
   fs::permissions(Data(), fs::perms(0555));
-  const std::string asUser = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=/" : "";
-  const e2e::RunResult run = e2e::RunProgram(
-      dir.Path(), "--headless --autoplay win --seed 1 --summary '" + (out / "s.json").string() + "'", asUser);
+  const e2e::RunResult run =
+      e2e::RunProgram(dir.Path(), "--headless --autoplay win --seed 1 --summary '" + (out / "s.json").string() + "'",
+                      asUser, 120, program);
   fs::permissions(Data(), fs::perms(0755));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("result: win at level 4"), std::string::npos) << "the old save was read\n" << run.output;

@@ -21,15 +21,17 @@ inline std::string ReadFile(const std::filesystem::path& file);
 
 // `prefix` runs before the program in its own shell (environment, `ulimit -f 1;`), so
 // a file-size limit reaches the program but not the capture of its output. The data
-// folder is the folder's "data" unless the arguments name another.
+// folder is the folder's "data" unless the arguments name another; `program` is this
+// build's unless a test runs a copy of it.
 inline RunResult RunProgram(const std::filesystem::path& folder, const std::string& arguments,
-                            const std::string& prefix = "", int seconds = 120) {
+                            const std::string& prefix = "", int seconds = 120,
+                            const std::filesystem::path& program = STAMPEDE_BINARY) {
   const std::filesystem::path log = folder / "output.txt";
   const std::filesystem::path code = folder / "exit-code.txt";
   std::string dataDir = arguments.find("--data-dir") == std::string::npos
                             ? " --data-dir '" + (folder / "data").string() + "'"
                             : std::string();
-  const std::string command = "( " + prefix + " timeout -s KILL " + std::to_string(seconds) + " '" + STAMPEDE_BINARY +
+  const std::string command = "( " + prefix + " timeout -s KILL " + std::to_string(seconds) + " '" + program.string() +
                               "' " + arguments + dataDir + " < /dev/null; echo $? > '" + code.string() +
                               "' ) 2>&1 | cat > '" + log.string() + "'";
   std::system(command.c_str());
