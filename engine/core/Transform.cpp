@@ -150,20 +150,15 @@ const glm::mat4& Transform::LocalToWorld() const {
                       glm::scale(glm::mat4(1.f), _localScale);
     _world = _parent ? _parent->LocalToWorld() * local : local;
     _dirty = false;
+    ++_version;
   }
   return _world;
 }
 
-uint64_t Transform::Version() const {
-  uint64_t v = _version;
-  for (const Transform* t = _parent; t; t = t->_parent) v += t->_version;
-  return v;
-}
-
 void Transform::MarkDirty() {
-  ++_version;
   // A dirty node's descendants are always dirty too (matrices are cleaned top-down),
-  // so a subtree that is already dirty needs no walk.
+  // so a subtree that is already dirty needs no walk, and every change of an ancestor
+  // leaves this one to be worked out again, which moves its Version on.
   if (_dirty) return;
   _dirty = true;
   for (Transform* c : _children) c->MarkDirtyFromParent();

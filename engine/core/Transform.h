@@ -55,8 +55,13 @@ class Transform final : public Object {
   glm::mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
   glm::vec3 TransformPoint(const glm::vec3& p) const { return glm::vec3(LocalToWorld() * glm::vec4(p, 1)); }
 
-  // Bumped on every change of this transform or an ancestor; lets bridges skip unchanged poses.
-  uint64_t Version() const;
+  // Moves on after every change of this transform or an ancestor; lets bridges skip
+  // unchanged poses. Counts the times the world matrix was worked out again, which
+  // a change always asks for (see MarkDirty), so reading it is cheap when nothing moved.
+  uint64_t Version() const {
+    LocalToWorld();
+    return _version;
+  }
 
  private:
   void MarkDirty();
@@ -70,7 +75,7 @@ class Transform final : public Object {
   glm::vec3 _localScale{1.f};
   mutable glm::mat4 _world{1.f};
   mutable bool _dirty = true;
-  uint64_t _version = 0;
+  mutable uint64_t _version = 0;
 };
 
 // Degrees in, a rotation applied Z, then X, then Y (the editor's convention).
