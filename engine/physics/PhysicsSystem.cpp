@@ -111,6 +111,13 @@ void PhysicsSystem::SyncToWorld() {
   // changes neither.
   for (Rigidbody* b : _bodies.Each()) b->SyncEnabled();
   for (Collider* c : _colliders.Each()) c->Sync();
+  // A joint still waiting for its bodies (or whose joint went with a body) is tried
+  // again only once something has come that it may be waiting for: an object made or
+  // come active, a component added (Engine::Arrivals), or a joint gone. Until then
+  // every try would fail as the last did, and the joints made stay made.
+  if (Engine::Arrivals() == _jointsTriedArrivals && _world.JointsGone() == _jointsTriedGone) return;
+  _jointsTriedArrivals = Engine::Arrivals();
+  _jointsTriedGone = _world.JointsGone();
   for (Joint* j : _joints.Each())
     if (!_world.IsAlive(j->_id)) j->TryMake();
 }

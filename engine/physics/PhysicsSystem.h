@@ -87,6 +87,9 @@ class PhysicsSystem final : public Subsystem {
   };
   std::vector<std::pair<uint64_t, const Pose*>> _moved;  // by BodyId::Key()
   std::vector<DynamicEntry> _dynamic;
+  // What the joints were last tried against before a step (see SyncToWorld).
+  uint64_t _jointsTriedArrivals = ~0ull;  // Engine::Arrivals()
+  uint64_t _jointsTriedGone = ~0ull;      // PhysicsWorld::JointsGone()
   // The components a trigger callback goes to, a slice per delivery in progress (a
   // callback may start another delivery).
   std::vector<Ref<Component>> _receivers;

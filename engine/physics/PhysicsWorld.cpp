@@ -261,6 +261,7 @@ struct PhysicsWorld::Impl {
   std::vector<TriggerEvent> events;   // what the last step reported
   std::vector<MovedBody> moved;
   mutable std::vector<HeldPoses> held;  // by body slot
+  uint64_t jointsGone = 0;              // see JointsGone
   // Set by everything that may change what the triggers overlap: an object in the
   // world moved, entered or left it (a change of shape, layer or compound goes through
   // leaving and entering). While it is clear the overlaps are those of the last step.
@@ -1226,9 +1227,12 @@ void PhysicsWorld::DestroyJoint(JointId id) {
   if (BodyRec* a = m.Get(j->a)) std::erase(a->joints, id);
   if (BodyRec* b = m.Get(j->b)) std::erase(b->joints, id);
   m.joints.Remove(id.index, id.generation);
+  ++m.jointsGone;
 }
 
 bool PhysicsWorld::IsAlive(JointId id) const { return _impl->Get(id) != nullptr; }
+
+uint64_t PhysicsWorld::JointsGone() const { return _impl->jointsGone; }
 
 // ---- queries ----
 

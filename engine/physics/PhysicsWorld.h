@@ -13,6 +13,7 @@
 // centre of mass is their volume centroid. Contacts of a body's solid colliders with
 // other objects are filtered by the union of their layers; ray casts and trigger
 // contacts respect each collider's own layer.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -123,6 +124,9 @@ class PhysicsWorld {
   JointId CreateHingeJoint(const HingeJointDef& def);
   void DestroyJoint(JointId joint);
   bool IsAlive(JointId joint) const;
+  // How many joints have gone so far, by DestroyJoint or with a body: it stands still
+  // while every joint made stays.
+  uint64_t JointsGone() const;
 
   // ---- Queries ----------------------------------------------------------------------
   // The nearest collider along the ray within maxDistance (metres) whose layer is in

@@ -299,6 +299,32 @@ TEST_F(PhysicsComponents, RaycastHonoursMasksTheIgnoringLayerAndTheTriggerSettin
   EXPECT_FALSE(engine::Physics::Raycast({0, 0, 0}, {0, 0, 1}, 5.0f));
 }
 
+// A joint waits for its bodies without being tried at every step; it is made at the
+// step after what it waits for has come: the connected body's object come active, or
+// a body of its own again after its first one went (and took the joint with it).
+TEST_F(PhysicsComponents, AWaitingJointIsMadeAtTheStepAfterItsBodiesCome) {
+  auto& world = engine->Add<engine::PhysicsSystem>().World();
+  GameObject* shoulder = engine->CreateGameObject("Shoulder");
+  shoulder->SetActive(false);
+  auto* shoulderBody = shoulder->AddComponent<Rigidbody>();  // no body while its object sleeps
+  GameObject* arm = engine->CreateGameObject("Arm");
+  arm->AddComponent<Rigidbody>();
+  auto* joint = arm->AddComponent<engine::CharacterJoint>();
+  joint->SetConnectedBody(shoulderBody);
+  Frames(3);
+  EXPECT_FALSE(world.IsAlive(joint->Id()));
+  shoulder->SetActive(true);
+  Frames(1);
+  EXPECT_TRUE(world.IsAlive(joint->Id()));
+
+  engine->Destroy(arm->GetComponent<Rigidbody>());
+  Frames(3);
+  EXPECT_FALSE(world.IsAlive(joint->Id()));
+  arm->AddComponent<Rigidbody>();
+  Frames(1);
+  EXPECT_TRUE(world.IsAlive(joint->Id()));
+}
+
 TEST_F(PhysicsComponents, TemplatesAuthorCollidersBodiesAndJoints) {
   auto tpl = TemplateFrom("Prefabs/Arm", R"({
     "name": "Shoulder", "layer": "Player",
