@@ -52,6 +52,27 @@ glm::quat LookRotation(const glm::vec3& direction, const glm::vec3& up) {
   return glm::normalize(glm::quat_cast(m));
 }
 
+glm::mat4 LocalMatrix(const glm::vec3& p, const glm::quat& q, const glm::vec3& s) {
+  const glm::mat3 r = glm::mat3_cast(q);
+  // glm's products add terms multiplied by 0 and by 1 to each entry. A nonzero term
+  // among them is the sum exactly, so with every rotation entry and every scaled one
+  // nonzero and finite, entry (c, k) is r[c][k] * s[c]; the bottom row of the first
+  // three columns adds only zeros of the sign of s[c], which are -0 exactly when
+  // s[c] is negative; the translation adds +0 last, which takes a -0 to +0.
+  bool plain = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+  glm::mat4 m(1.f);
+  for (int c = 0; c < 3 && plain; ++c) {
+    for (int k = 0; k < 3; ++k) {
+      m[c][k] = r[c][k] * s[c];
+      plain = plain && r[c][k] != 0.f && std::isfinite(r[c][k]) && m[c][k] != 0.f && std::isfinite(m[c][k]);
+    }
+    m[c][3] = std::signbit(s[c]) ? -0.f : 0.f;
+  }
+  if (!plain) return glm::translate(glm::mat4(1.f), p) * glm::mat4_cast(q) * glm::scale(glm::mat4(1.f), s);
+  m[3] = glm::vec4(p.x + 0.f, p.y + 0.f, p.z + 0.f, 1.f);
+  return m;
+}
+
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == _parent) return;
   glm::vec3 pos = Position();
@@ -146,8 +167,7 @@ void Transform::LookAt(const glm::vec3& worldPoint, const glm::vec3& up) {
 
 const glm::mat4& Transform::LocalToWorld() const {
   if (_dirty) {
-    glm::mat4 local = glm::translate(glm::mat4(1.f), _localPosition) * glm::mat4_cast(_localRotation) *
-                      glm::scale(glm::mat4(1.f), _localScale);
+    const glm::mat4 local = LocalMatrix(_localPosition, _localRotation, _localScale);
     _world = _parent ? _parent->LocalToWorld() * local : local;
     _dirty = false;
     ++_version;

@@ -78,6 +78,11 @@ class Transform final : public Object {
   mutable uint64_t _version = 0;
 };
 
+// translate(p) * mat4_cast(r) * scale(s), to the last bit what glm's three products
+// give (signed zeros included), with only the products that are not by 0 or 1 worked
+// out when nothing in it is zero or not finite; otherwise glm's products themselves.
+glm::mat4 LocalMatrix(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale);
+
 // Degrees in, a rotation applied Z, then X, then Y (the editor's convention).
 glm::quat EulerToQuat(const glm::vec3& degrees);
 glm::vec3 QuatToEuler(const glm::quat& q);
