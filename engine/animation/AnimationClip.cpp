@@ -1,6 +1,7 @@
 #include "engine/animation/AnimationClip.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <stdexcept>
@@ -151,6 +152,7 @@ void AnimationClip::SetTrack(int bone, BoneTrack track) {
   assert(KeysSorted(track.rotations, _length) && KeysSorted(track.offsets, _length) &&
          "keys must rise strictly and lie within the clip");
   _tracks[static_cast<std::size_t>(bone)] = std::move(track);
+  _sampled = false;
 }
 
 const AnimationClip::BoneTrack& AnimationClip::Track(int bone) const {
@@ -175,6 +177,12 @@ void AnimationClip::Sample(float time, RigPose& out) const {
       t = std::clamp(time, 0.0f, _length);
     }
   }
+  // The pose depends on the time within the clip alone; -0 and +0 are kept apart.
+  const uint32_t at = std::bit_cast<uint32_t>(t);
+  if (_sampled && at == _sampledAt) {
+    out = _sample;
+    return;
+  }
   auto slerp = [](const glm::quat& a, const glm::quat& b, float w) { return glm::normalize(glm::slerp(a, b, w)); };
   auto lerp = [](const glm::vec3& a, const glm::vec3& b, float w) { return glm::mix(a, b, w); };
   for (std::size_t i = 0; i < _tracks.size(); ++i) {
@@ -183,6 +191,9 @@ void AnimationClip::Sample(float time, RigPose& out) const {
                                               : SampleKeys(track.rotations, t, _length, _loop, slerp);
     out[i].offset = track.offsets.empty() ? glm::vec3(0.0f) : SampleKeys(track.offsets, t, _length, _loop, lerp);
   }
+  _sample = out;
+  _sampledAt = at;
+  _sampled = true;
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 // interpolates from its last key back to its first across the end of the loop.
 // Neighbouring keys should differ by less than 180 degrees: slerp takes the short way.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,6 +57,8 @@ class AnimationClip {
 
   // The pose at `time` seconds: a looping clip wraps the time (negative times too),
   // a clip played once clamps it to [0, Length]. Bones without keys stay at rest.
+  // The last pose sampled is kept: a crowd moving in step samples each clip at one
+  // time, and every member after the first copies it.
   RigPose Sample(float time) const;
   void Sample(float time, RigPose& out) const;
 
@@ -64,6 +67,10 @@ class AnimationClip {
   float _length = 0.0f;  // seconds, >= the last key's time
   bool _loop = true;
   std::array<BoneTrack, HumanoidRig::BoneCount> _tracks;
+  // The last sample: its time within the clip, bit for bit, and its pose.
+  mutable bool _sampled = false;
+  mutable uint32_t _sampledAt = 0;
+  mutable RigPose _sample{};
 };
 
 }  // namespace engine

@@ -111,6 +111,22 @@ TEST(AnimationClip, BuiltInCodeSamplesLikeAParsedOne) {
   EXPECT_NEAR(pose[HumanoidRig::Head].offset.z, 0.5f, 1e-6f);
 }
 
+// The clip keeps its last sample for the crowd members that sample it at the same
+// time: a new track, or any other time, is sampled afresh.
+TEST(AnimationClip, AKeptSampleGivesWayToANewTrackAndAnotherTime) {
+  AnimationClip clip("Nod", 1.0f, false);
+  AnimationClip::BoneTrack track;
+  track.rotations = {{0.0f, EulerDegreesToQuat({0, 0, 0})}, {1.0f, EulerDegreesToQuat({0, 60, 0})}};
+  clip.SetTrack(HumanoidRig::Head, track);
+  EXPECT_NEAR(YawDegrees(clip.Sample(0.5f)[HumanoidRig::Head].rotation), 30.0f, 1e-3f);
+  EXPECT_NEAR(YawDegrees(clip.Sample(0.25f)[HumanoidRig::Head].rotation), 15.0f, 1e-3f);
+  EXPECT_NEAR(YawDegrees(clip.Sample(0.25f)[HumanoidRig::Head].rotation), 15.0f, 1e-3f);
+  EXPECT_NEAR(YawDegrees(clip.Sample(0.5f)[HumanoidRig::Head].rotation), 30.0f, 1e-3f);
+  track.rotations.back().value = EulerDegreesToQuat({0, -60, 0});
+  clip.SetTrack(HumanoidRig::Head, track);
+  EXPECT_NEAR(YawDegrees(clip.Sample(0.5f)[HumanoidRig::Head].rotation), -30.0f, 1e-3f);
+}
+
 struct BadClip {
   const char* name;
   const char* json;
