@@ -147,7 +147,7 @@ TEST_F(TemplateTest, PathsLeavingTheContentFolderAreRefused) {
   content.Write("Prefabs/Outside.json", R"({"name": "Outside"})");
   std::filesystem::create_directories(content.Path() / "Prefabs");
   std::filesystem::create_symlink(outside.Path() / "Secret.json", content.Path() / "Prefabs/Link.json");
-  for (const std::string path :
+  for (const std::string& path :
        {std::string("../etc/passwd"), (content.Path() / "Prefabs/Outside").string(), std::string("Prefabs/Link")}) {
     try {
       engine->Resources().TryLoad<engine::Template>(path);

@@ -196,7 +196,9 @@ class FrameLoopIntegration : public ::testing::Test {
     EXPECT_TRUE(folder);
     if (!folder) return outcome;
     engine.SetDataPath(folder->Path());
-    StartServices(engine, *folder, ServicesSettings{.silent = true});
+    ServicesSettings services;
+    services.silent = true;
+    StartServices(engine, *folder, services);
     SetUpGame(engine);
     LevelController::ForcedLevel = 1;
     Autoplay bot(input, Autoplay::Mode::Win, seed, Autoplay::EyesOn(engine));
