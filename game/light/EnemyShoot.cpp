@@ -12,7 +12,9 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/crowd/PlayerHealth.h"
 #include "game/crowd/PlayerMovement.h"
+#include "game/light/BulletDestroy.h"
 #include "game/light/BulletMoving.h"
+#include "game/light/PoolController.h"
 #include "game/light/SniperInspect.h"
 #include "game/services/AudioManager.h"
 
@@ -82,12 +84,20 @@ void EnemyShoot::Shoot() {
   SetBullet(aimPoint, *health);
 }
 
+engine::GameObject* EnemyShoot::TakeBullet(const glm::vec3& at) {
+  if (!_bulletTemplate) return nullptr;
+  // The level's pool lends its bullets when they are made from this sniper's template;
+  // they come back once their effects are over, so a steady fight makes none.
+  PoolController* pool = PoolController::Instance();
+  const PoolInfo* info = pool ? pool->GetByType(PoolObjectType::Bullet) : nullptr;
+  if (info && info->objectTemplate == _bulletTemplate)
+    if (engine::GameObject* bullet = BulletDestroy::Lend(*pool, at)) return bullet;
+  return gameObject().GetEngine().Instantiate(*_bulletTemplate, at, glm::identity<glm::quat>());
+}
+
 void EnemyShoot::SetBullet(const glm::vec3& aimPoint, Player::PlayerHealth& hit) {
-  if (_bulletTemplate) {
-    engine::GameObject* bullet = gameObject().GetEngine().Instantiate(*_bulletTemplate, _projectilePoint->Position(),
-                                                                      glm::identity<glm::quat>());
+  if (engine::GameObject* bullet = TakeBullet(_projectilePoint->Position()))
     if (auto* moving = bullet->GetComponent<BulletMoving>()) moving->SetTarget(aimPoint);
-  }
   // The damage does not ride on the bullet. It is dropped if the hit member is gone
   // by then (a level unloaded within 0.2 s).
   engine::Ref<Player::PlayerHealth> victim(&hit);

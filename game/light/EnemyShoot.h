@@ -46,6 +46,8 @@ class EnemyShoot : public engine::Component {
   void Shoot();
   bool IsCanShoot(engine::Transform& target) const;
   void SetBullet(const glm::vec3& aimPoint, Player::PlayerHealth& hit);
+  // A bullet placed at `at`, shown: lent by the level's pool, or made from the template.
+  engine::GameObject* TakeBullet(const glm::vec3& at);
 
   std::shared_ptr<engine::Template> _bulletTemplate;  // authored: the visible bullet
   engine::Ref<SniperInspect> _inspect;                // authored: where the target comes from

@@ -70,13 +70,22 @@ TEST_F(Bullets, TenUnitsAwayArrivesOnItsTwentiethFrameAndGoesAFifthLater) {
   EXPECT_EQ(effect->transform().Parent(), nullptr);
   EXPECT_EQ(trail->transform().Parent(), nullptr);
   EXPECT_NEAR(effect->transform().Position().z, 10.0f, 1e-4f);
-  // 0.2 s of game time from the arrival, the arrival's frame included.
+  // 0.2 s of game time from the arrival, the arrival's frame included, it vanishes.
+  auto* end = object->GetComponent<BulletDestroy>();
   Frames(10);
-  EXPECT_TRUE(object.IsAlive());
+  EXPECT_TRUE(end->Shown());
+  EXPECT_TRUE(object->GetComponent<engine::Collider>()->Enabled());
   Frames(1);
+  EXPECT_FALSE(end->Shown());
+  EXPECT_FALSE(object->GetComponent<engine::Collider>()->Enabled());
+  EXPECT_TRUE(effect->ActiveInHierarchy());
+  // Then it goes with its effects once the burst is over (0.8 s give or take 30 %).
+  Frames(40);
+  EXPECT_TRUE(object.IsAlive());
+  Frames(30);
   EXPECT_FALSE(object.IsAlive());
-  EXPECT_TRUE(effect.IsAlive());
-  EXPECT_TRUE(trail.IsAlive());
+  EXPECT_FALSE(effect.IsAlive());
+  EXPECT_FALSE(trail.IsAlive());
 }
 
 TEST_F(Bullets, FortyUnitsAwayIsGoneAfterASecondWithoutHitEffect) {
@@ -127,13 +136,25 @@ TEST_F(Bullets, WithoutHitEffectArrivalOnlyLetsTheTrailGo) {
   EXPECT_EQ(trail->transform().Parent(), nullptr);
   EXPECT_EQ(object->transform().ChildCount(), 0);
   Frames(10);
-  EXPECT_TRUE(object.IsAlive());
+  EXPECT_TRUE(object->GetComponent<BulletDestroy>()->Shown());
   Frames(1);
+  EXPECT_FALSE(object->GetComponent<BulletDestroy>()->Shown());
+  // The trail has stood still since the arrival; its ribbon (0.25 s by default) ages
+  // away a few frames later, and the bullet goes with it.
+  EXPECT_TRUE(trail->ActiveInHierarchy());
+  Frames(6);
   EXPECT_FALSE(object.IsAlive());
-  EXPECT_TRUE(trail.IsAlive());
+  EXPECT_FALSE(trail.IsAlive());
 }
 
 // ---- the pool
+
+// Lent as a sniper takes one, then fired.
+BulletMoving* FireFromPool(PoolController& pool, const glm::vec3& from, const glm::vec3& to) {
+  auto* moving = BulletDestroy::Lend(pool, from)->GetComponent<BulletMoving>();
+  moving->SetTarget(to);
+  return moving;
+}
 
 class Pool : public Bullets {
  protected:
@@ -187,6 +208,65 @@ TEST_F(Pool, FilledOnItsFirstFrameAndHandedOutLastInFirstOut) {
 
   // A kind without a pool is refused without harm.
   EXPECT_EQ(pool->GetPoolObject(PoolObjectType::NONE), nullptr);
+}
+
+// A bullet, its trail and its hit effect, looked at from outside.
+struct Parts {
+  explicit Parts(BulletMoving& moving)
+      : bullet(&moving.gameObject()),
+        trail(&bullet->transform().Find("Trail")->gameObject()),
+        hit(&bullet->transform().Find("Hit")->gameObject()) {}
+  bool Shown() const { return bullet && bullet->GetComponent<BulletDestroy>()->Shown(); }
+  size_t TrailPoints() const {
+    return trail && trail->ActiveInHierarchy()
+               ? trail->GetComponent<engine::TrailRenderer>()->GetTrail().Points().size()
+               : 0;
+  }
+  bool Bursting() const {
+    return hit && hit->ActiveInHierarchy() && hit->GetComponent<engine::ParticleSystem>()->IsPlaying();
+  }
+  Ref<GameObject> bullet, trail, hit;
+};
+
+TEST_F(Pool, ALentBulletFliesAsANewOneAndComesBackWholeOnceItsEffectsHaveEnded) {
+  PoolController* pool = Controller(1);
+  Frames(1);
+  PoolInfo* info = pool->GetByType(PoolObjectType::Bullet);
+  GameObject* pooled = info->pool.back().Get();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    // Side by side, 5 units to go: within reach on the 10th frame.
+    Parts fresh(*Fire({-2, 0, 0}, {-2, 0, 5}));
+    Parts lent(*FireFromPool(*pool, {2, 0, 0}, {2, 0, 5}));
+    ASSERT_EQ(lent.bullet.Get(), pooled);
+    EXPECT_TRUE(info->pool.empty());
+    // Arrival on the 10th frame, gone at the end of the 21st (0.2 s, the arrival's
+    // frame included); each burst (0.8 s, give or take 30 %) plays on past that, with
+    // particles of its own.
+    for (int frame = 1; frame <= 30; ++frame) {
+      Frames(1);
+      ASSERT_EQ(lent.Shown(), fresh.Shown()) << frame;
+      EXPECT_EQ(lent.Shown(), frame < 21) << frame;
+      EXPECT_EQ(lent.TrailPoints(), fresh.TrailPoints()) << frame;
+      EXPECT_EQ(lent.Bursting(), frame >= 10) << frame;
+      EXPECT_EQ(fresh.Bursting(), frame >= 10) << frame;
+      if (lent.Shown())
+        EXPECT_NEAR(lent.bullet->transform().Position().z, fresh.bullet->transform().Position().z, 1e-5f);
+    }
+    // The new one is destroyed with its effects once they are over, the lent one goes back.
+    Frames(60);
+    EXPECT_FALSE(fresh.bullet.IsAlive());
+    EXPECT_FALSE(fresh.trail.IsAlive());
+    EXPECT_FALSE(fresh.hit.IsAlive());
+    EXPECT_FALSE(lent.bullet->ActiveSelf());
+    // Whole again: inactive in the pool, its effects back under it, the hit effect off.
+    ASSERT_EQ(info->pool.size(), 1u);
+    EXPECT_EQ(lent.trail->transform().Parent(), &lent.bullet->transform());
+    EXPECT_EQ(lent.hit->transform().Parent(), &lent.bullet->transform());
+    EXPECT_TRUE(lent.trail->ActiveSelf());
+    EXPECT_FALSE(lent.hit->ActiveSelf());
+    EXPECT_TRUE(lent.bullet->GetComponent<engine::Collider>()->Enabled());
+  }
 }
 
 TEST_F(Pool, FillPoolListsANewEntryOnceAndKeepsItsContainerUnderTheController) {

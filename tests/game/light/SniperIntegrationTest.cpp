@@ -1,5 +1,7 @@
 // The game's own sniper, crowd member and bullet templates with the game's physics
 // settings: what the player sees on red.
+#include <algorithm>
+
 #include <spdlog/spdlog.h>
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
@@ -128,12 +130,18 @@ TEST_F(SniperIntegrationTest, HoldingOnThroughRedGetsTheWholeCrowdShot) {
   input->PressPointer();
   RunUntil(Color::RED);
   for (auto* m : crowd) ASSERT_EQ(m->GetComponent<PlayerMovement>()->PlayerState(), PlayerMovement::State::Move);
-  Frames(120);
+  // The effects that came off bullets play out and go; count them while they are there.
+  int hits = 0, trails = 0;
+  for (int frame = 0; frame < 120; ++frame) {
+    Frames(1);
+    hits = std::max(hits, Detached("Hit"));
+    trails = std::max(trails, Detached("Trail"));
+  }
   EXPECT_EQ(Alive(), 0);
   EXPECT_TRUE(inspect->PlayersInField().empty()) << "the fallen bodies' limbs are not crowd members";
   EXPECT_EQ(light->ColorType(), Color::RED) << "still held: red cannot end";
-  EXPECT_GT(Detached("Hit"), 0) << "bullets reached their targets and showed their hits";
-  EXPECT_GT(Detached("Trail"), 0);
+  EXPECT_GT(hits, 0) << "bullets reached their targets and showed their hits";
+  EXPECT_GT(trails, 0);
 }
 
 TEST_F(SniperIntegrationTest, LettingGoWithinAHumanReactionOfRedSavesTheCrowd) {

@@ -17,6 +17,7 @@
 #include "game/light/EnemyShoot.h"
 #include "game/light/LightPoolRegistration.h"
 #include "game/light/LightRegistration.h"
+#include "game/light/PoolController.h"
 #include "game/light/SniperInspect.h"
 #include "tests/game/light/LightTestSupport.h"
 #include "tests/support/CaseNames.h"
@@ -286,6 +287,42 @@ TEST_F(SniperTest, ARunnerIsShotEveryFrameFromAThirdOfASecondAfterRedAndDies0Poi
   Frames(10);
   EXPECT_EQ(Bullets() <= bullets, true) << "no more shots at the dead";
 }
+
+// The level's pool lends the sniper its bullets when they are of the sniper's own
+// template; a pool of another kind of bullet is left alone.
+struct PoolRow {
+  const char* name;
+  const char* poolTemplate;
+  bool lent;
+};
+class SniperPoolTest : public SniperTest, public ::testing::WithParamInterface<PoolRow> {};
+
+TEST_P(SniperPoolTest, ShotsAreLentByThePoolOfTheSnipersOwnBullet) {
+  TemplateFrom("Prefabs/OtherBullet", kBullet);
+  auto poolTpl = TemplateFrom("Pool", std::string(R"({"name": "Pool", "components": [{"type": "PoolController",
+    "listOfPool": [{"type": "Bullet", "amount": 12, "template": {"asset": ")") +
+                                          GetParam().poolTemplate + R"("}, "container": {"ref": "Bullets"}}]}],
+    "children": [{"name": "Bullets"}]})");
+  PoolInfo* info = engine->Instantiate(*poolTpl)->GetComponent<PoolController>()->GetByType(PoolObjectType::Bullet);
+  Spawn(*runner, 10);
+  StartPlay();
+  RunUntil(Color::GREEN);
+  Hold();
+  RunUntil(Color::RED);
+  Frames(60);  // 12 shots, the last as the hit of the first lands
+  int lent = 0, made = 0;
+  for (auto& go : engine->Objects())
+    if (go && go->GetComponent<BulletMoving>() && go->ActiveSelf())
+      ++(go->transform().Parent() == &info->container->transform() ? lent : made);
+  EXPECT_EQ(lent, GetParam().lent ? 12 : 0);
+  EXPECT_EQ(made, GetParam().lent ? 0 : 12);
+  EXPECT_EQ(info->pool.size(), GetParam().lent ? 0u : 12u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pools, SniperPoolTest,
+                         ::testing::Values(PoolRow{"OfItsBullet", "Prefabs/TestBullet", true},
+                                           PoolRow{"OfAnotherBullet", "Prefabs/OtherBullet", false}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(SniperTest, ReadinessCountsRealTimeWhileTheGameIsPaused) {
   auto* member = Spawn(*runner, 10);
