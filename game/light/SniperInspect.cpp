@@ -18,6 +18,11 @@ engine::Transform* SniperInspect::GetTarget() const {
   return (target && !target->IsDestroyed()) ? &target->transform() : nullptr;
 }
 
+void SniperInspect::Awake() {
+  _playersInField.reserve(kListRoom);
+  _deathSubscriptions.reserve(kListRoom);
+}
+
 void SniperInspect::OnEnable() {
   if (auto* observer = _triggerObserver.Get()) {
     observer->OnEnter.Add(this, &SniperInspect::OnEnter);

@@ -25,7 +25,12 @@ class SniperInspect : public engine::Component {
 
   void Reflect(engine::FieldVisitor& v) override;
 
+  // Room kept in the lists from the start, so the members running in during play are
+  // listed without growing them: the largest crowd with its joiners, twice over.
+  static constexpr size_t kListRoom = 64;
+
  protected:
+  void Awake() override;
   void OnEnable() override;
   void Update() override;
   void OnDisable() override;
