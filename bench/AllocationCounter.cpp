@@ -1,15 +1,76 @@
 #include "bench/AllocationCounter.h"
 
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace {
 
 std::atomic<uint64_t> allocations{0};
 
+// The kept call stacks: fixed storage, so that keeping one allocates nothing. The
+// pages are only touched when stacks are kept.
+constexpr int StackDepth = 20;
+constexpr int MaxStacks = 100000;
+struct Stack {
+  void* frames[StackDepth];
+  int depth;
+};
+Stack stacks[MaxStacks];
+std::atomic<int> kept{0};
+std::atomic<bool> timedFrame{false};
+int64_t timedFrames = 0;
+const char* stacksFile = std::getenv("STAMPEDE_BENCH_ALLOC_STACKS");
+thread_local bool inBacktrace = false;  // backtrace itself may allocate on first use
+
+void KeepStack() {
+  if (!stacksFile || !timedFrame.load(std::memory_order_relaxed) || inBacktrace) return;
+  const int slot = kept.fetch_add(1, std::memory_order_relaxed);
+  if (slot >= MaxStacks) return;
+  inBacktrace = true;
+  stacks[slot].depth = backtrace(stacks[slot].frames, StackDepth);
+  inBacktrace = false;
+}
+
+// Writes the kept stacks at the end of the program: the load address of this
+// binary, the number of timed frames, then one line of return addresses a stack.
+struct StacksWriter {
+  ~StacksWriter() {
+    if (!stacksFile) return;
+    FILE* out = std::fopen(stacksFile, "w");
+    if (!out) return;
+    if (FILE* maps = std::fopen("/proc/self/maps", "r")) {
+      char self[4096];
+      const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+      self[n > 0 ? n : 0] = 0;
+      char line[4608];
+      while (std::fgets(line, sizeof line, maps))
+        if (n > 0 && std::strstr(line, self)) {
+          std::fprintf(out, "base %.*s\n", static_cast<int>(std::strcspn(line, "-")), line);
+          break;
+        }
+      std::fclose(maps);
+    }
+    std::fprintf(out, "frames %lld\n", static_cast<long long>(timedFrames));
+    const int count = std::min(kept.load(), MaxStacks);
+    for (int i = 0; i < count; ++i) {
+      std::fputs("stack", out);
+      for (int k = 0; k < stacks[i].depth; ++k) std::fprintf(out, " %p", stacks[i].frames[k]);
+      std::fputc('\n', out);
+    }
+    std::fclose(out);
+  }
+} stacksWriter;
+
 void* Allocate(std::size_t size) {
   allocations.fetch_add(1, std::memory_order_relaxed);
+  KeepStack();
   if (size == 0) size = 1;
   if (void* p = std::malloc(size)) return p;
   throw std::bad_alloc();
@@ -17,6 +78,7 @@ void* Allocate(std::size_t size) {
 
 void* AllocateAligned(std::size_t size, std::align_val_t align) {
   allocations.fetch_add(1, std::memory_order_relaxed);
+  KeepStack();
   const auto alignment = static_cast<std::size_t>(align);
   // aligned_alloc wants a size that is a multiple of the alignment.
   size = (size + alignment - 1) / alignment * alignment;
@@ -29,6 +91,17 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
 
 namespace bench {
 uint64_t AllocationCount() { return allocations.load(std::memory_order_relaxed); }
+
+void SetTimedFrame(bool timed) {
+  if (timed && stacksFile && timedFrames++ == 0) {
+    // The first backtrace loads the unwinder, which allocates; not inside a frame.
+    void* frames[2];
+    inBacktrace = true;
+    backtrace(frames, 2);
+    inBacktrace = false;
+  }
+  timedFrame.store(timed, std::memory_order_relaxed);
+}
 }  // namespace bench
 
 // The replaceable global forms; the nothrow and sized forms of the standard library

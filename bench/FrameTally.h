@@ -20,9 +20,11 @@ class FrameTally {
   template <class F>
   void Time(benchmark::State& state, F&& frame, int members = 0) {
     const uint64_t allocations = AllocationCount();
+    SetTimedFrame(true);
     const auto start = std::chrono::steady_clock::now();
     frame();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    SetTimedFrame(false);
     _allocations += AllocationCount() - allocations;
     state.SetIterationTime(seconds);
     _seconds += seconds;
