@@ -205,14 +205,17 @@ in vec2 vUv;
 flat in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 outColor;
+// A pixel too faint to show leaves what is under it as it was. Blending by an alpha of
+// 0 does that exactly, and unlike a discard it lets llvmpipe test the depth before the
+// program runs, so the shadows and splashes behind the crowd are not shaded at all.
+float Kept(float alpha) { return alpha < 0.004 ? 0.0 : alpha; }
 )";
 
 constexpr const char* SpriteFragmentBody = R"(
 void main() {
   vec4 color = texture(uTexture, vUv) * vColor;
   color.rgb = mix(color.rgb, uFogColor, FogFactor(length(vWorld - uCameraPosition)) * uFogAmount);
-  if (color.a < 0.004) discard;
-  outColor = color;
+  outColor = vec4(color.rgb, Kept(color.a));
 }
 )";
 
@@ -225,8 +228,7 @@ void main() {
   float t = clamp((1.0 - length(vUv * 2.0 - 1.0)) / 0.8, 0.0, 1.0);
   vec4 color = vec4(vColor.rgb, vColor.a * t * t * (3.0 - 2.0 * t));
   color.a *= 1.0 - FogFactor(length(vWorld - uCameraPosition)) * uFogAmount;
-  if (color.a < 0.004) discard;
-  outColor = color;
+  outColor = vec4(color.rgb, Kept(color.a));
 }
 )";
 
