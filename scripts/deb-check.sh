@@ -259,9 +259,9 @@ as_player "$exec_line --headless --autoplay win --summary summary.json" > "$out/
 $sudo cp "$root/home/player/summary.json" "$out/summary.json"
 grep -Eq '"result": *"win"' "$out/summary.json" || fail "the bot did not win: $(cat "$out/summary.json")"
 grep -Eq '"result": *"(lose|quit|none)"' "$out/summary.json" && fail "a run did not win: $(cat "$out/summary.json")"
-# Everything it wrote lies in the player's data and state folders.
+# Everything it wrote lies in the player's data folder.
 [ -f "$root/home/player/.local/share/stoplight-stampede/GameSettingsSave.xml" ] || fail "no save in the data folder"
-[ -f "$root/home/player/.local/state/stoplight-stampede/stampede.log" ] || fail "no log in the state folder"
+[ -f "$root/home/player/.local/share/stoplight-stampede/stampede.log" ] || fail "no log in the data folder"
 done_step "headless level"
 
 windowed="not tried"

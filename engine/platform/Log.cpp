@@ -20,8 +20,6 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
-#include "engine/platform/DataFolder.h"
-
 namespace engine {
 
 namespace {
@@ -162,14 +160,6 @@ bool Log::Setup(spdlog::level::level_enum level, const std::filesystem::path& fi
     return false;
   }
   return true;
-}
-
-std::filesystem::path Log::StateFolder(const char* xdgStateHome, const char* home) {
-  return DataFolder::BaseFolder(xdgStateHome, home, ".local/state");
-}
-
-std::filesystem::path Log::StateFolder() {
-  return StateFolder(std::getenv("XDG_STATE_HOME"), DataFolder::Home().c_str());
 }
 
 }  // namespace engine

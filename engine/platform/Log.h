@@ -25,11 +25,6 @@ class Log {
   static bool Setup(spdlog::level::level_enum level = spdlog::level::info, const std::filesystem::path& file = {},
                     std::size_t rotateBytes = kRotateBytes, std::size_t keptFiles = kKeptFiles);
 
-  // The folder of the game's log: $XDG_STATE_HOME/stoplight-stampede when that is an
-  // absolute path, else $HOME/.local/state/stoplight-stampede; empty without a home.
-  static std::filesystem::path StateFolder(const char* xdgStateHome, const char* home);
-  static std::filesystem::path StateFolder();  // from the process's environment
-
   static constexpr const char* kLoggerName = "stampede";
   static constexpr const char* kFileName = "stampede.log";
 };

@@ -181,9 +181,8 @@ std::string ManPage() {
     << ".TP\n.I $XDG_DATA_HOME/stoplight\\-stampede/\n"
     << Roff(
            "the data folder (default ~/.local/share/stoplight-stampede): the save file GameSettingsSave.xml "
-           "and the preferences; replays/level-N.replay, the best win of each level")
-    << "\n.TP\n.I $XDG_STATE_HOME/stoplight\\-stampede/stampede.log\n"
-    << Roff("the log (default ~/.local/state/stoplight-stampede), rotated at 1 MB, three files kept")
+           "and the preferences; replays/level-N.replay, the best win of each level; stampede.log, the log, "
+           "rotated at 1 MB, three files kept; shader-cache, the GL driver's compiled shaders")
     << "\n.TP\n.I ../share/stoplight\\-stampede/\n"
     << Roff("the content and the font, found beside the program's own folder unless --content names another")
     << "\n.SH EXAMPLES\n"

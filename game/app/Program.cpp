@@ -398,14 +398,21 @@ void Program::RunWindowed(engine::Engine& engine, engine::Window& window) {
 }
 
 void Program::SetUpLog() const {
-  // A run with its own data folder keeps its log there too; a player's run logs to
-  // the XDG state folder.
+  // The log lives in the data folder, beside the save: the game writes nowhere else.
   const fs::path dataFolder = engine::DataFolder::Resolve(_options.dataDir);
-  const fs::path logFolder = _options.dataDir.empty() ? engine::Log::StateFolder() : dataFolder;
-  const fs::path logFile = logFolder.empty() ? fs::path() : logFolder / engine::Log::kFileName;
+  const fs::path logFile = dataFolder.empty() ? fs::path() : dataFolder / engine::Log::kFileName;
   engine::Log::Setup(spdlog::level::info, logFile);
   spdlog::info("stampede {}: data folder {}, log {}", STAMPEDE_VERSION, dataFolder.string(),
                logFile.empty() ? "terminal only" : logFile.string());
+}
+
+void Program::KeepDriverCacheInDataFolder() const {
+  // Mesa keeps the shaders it compiled for the window in a cache of its own, by default
+  // in ~/.cache; the game keeps it in its data folder with everything else it writes.
+  // A cache folder the player named for the driver is left as it is.
+  if (std::getenv("MESA_SHADER_CACHE_DIR") || std::getenv("MESA_GLSL_CACHE_DIR")) return;
+  const fs::path dataFolder = engine::DataFolder::Resolve(_options.dataDir);
+  if (!dataFolder.empty()) setenv("MESA_SHADER_CACHE_DIR", (dataFolder / "shader-cache").c_str(), 0);
 }
 
 int Program::Run() {
@@ -458,6 +465,7 @@ int Program::Run() {
       settings.display = place.display;
       settings.fullscreen = settings.fullscreen || place.fullscreen;
     }
+    KeepDriverCacheInDataFolder();
     window = engine::Window::Open(settings);
     if (!window) {
       spdlog::error("no window could be opened; run with --headless to play without one");

@@ -37,6 +37,7 @@ class Program {
  private:
   // The log to the terminal and to the log file, which names the data folder first.
   void SetUpLog() const;
+  void KeepDriverCacheInDataFolder() const;
   // Where the content and the font are: --content, or installed beside the program,
   // or the source and build trees. The resource roots are its content roots.
   InstallLayout Layout() const;

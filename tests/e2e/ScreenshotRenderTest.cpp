@@ -72,6 +72,33 @@ TEST(ProgramScreenshotRender, AWindowedSummaryGivesTheDrawnFramesBesideTheTicks)
   EXPECT_GE(s["drawn_frames"].get<int>(), 10);
 }
 
+// A player's windowed run, with no folder named anywhere: the save, the log and the GL
+// driver's shader cache all land in the default data folder, and nothing else in the
+// home folder is touched.
+TEST(ProgramScreenshotRender, AWindowedRunWritesOnlyInItsDataFolder) {
+  namespace fs = std::filesystem;
+  testing_support::TempDir dir;
+  const fs::path home = dir.Path() / "home";
+  fs::create_directories(home);
+  const std::string command =
+      "env -u MESA_SHADER_CACHE_DIR -u MESA_GLSL_CACHE_DIR -u MESA_SHADER_CACHE_DISABLE -u XDG_DATA_HOME "
+      "-u XDG_STATE_HOME -u XDG_CACHE_HOME -u XDG_CONFIG_HOME HOME='" +
+      home.string() + "' SDL_VIDEODRIVER=offscreen '" + STAMPEDE_BINARY + "' --frames 20 --nosound > /dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  const fs::path data = home / ".local" / "share" / "stoplight-stampede";
+  EXPECT_TRUE(fs::is_regular_file(data / "GameSettingsSave.xml"));
+  EXPECT_TRUE(fs::is_regular_file(data / "stampede.log"));
+  EXPECT_TRUE(fs::is_directory(data / "shader-cache")) << "the driver's cache follows the data folder";
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(home)) {
+    const fs::path relative = fs::relative(entry.path(), home);
+    const bool onTheWay = relative == ".local" || relative == ".local/share";
+    EXPECT_TRUE(onTheWay || !fs::relative(entry.path(), data).string().starts_with(".."))
+        << "written outside the data folder: " << relative;
+  }
+}
+
 TEST(ProgramScreenshotRender, RefusesWhatItCannotDeliver) {
   testing_support::TempDir dir;
   const std::string shot = "'" + (dir.Path() / "x.png").string() + "'";

@@ -9,7 +9,6 @@
 #include <spdlog/spdlog.h>
 
 #include "tests/engine/platform/TempFolder.h"
-#include "tests/support/CaseNames.h"
 
 namespace engine {
 namespace {
@@ -112,32 +111,6 @@ TEST_F(LogTest, RotationReplacesSymlinksPlantedBesideTheLogInsteadOfWritingThrou
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file))) << "the link was moved away, a new file made";
   EXPECT_EQ(ReadText(victim), "keep me");
 }
-
-struct StateFolderCase {
-  const char* name;
-  const char* xdgStateHome;
-  const char* home;
-  const char* expected;
-};
-
-class LogStateFolderTest : public ::testing::TestWithParam<StateFolderCase> {};
-
-TEST_P(LogStateFolderTest, FollowsTheXdgRules) {
-  const StateFolderCase& c = GetParam();
-  EXPECT_EQ(Log::StateFolder(c.xdgStateHome, c.home), fs::path(c.expected));
-}
-
-using testing_support::PrintTo;
-
-INSTANTIATE_TEST_SUITE_P(
-    Environments, LogStateFolderTest,
-    ::testing::Values(
-        StateFolderCase{"XdgStateHome", "/var/state", "/home/ann", "/var/state/stoplight-stampede"},
-        StateFolderCase{"HomeWhenUnset", nullptr, "/home/ann", "/home/ann/.local/state/stoplight-stampede"},
-        StateFolderCase{"RelativeXdgIsIgnored", "state", "/home/ann", "/home/ann/.local/state/stoplight-stampede"},
-        StateFolderCase{"EmptyXdgIsIgnored", "", "/home/ann", "/home/ann/.local/state/stoplight-stampede"},
-        StateFolderCase{"NothingKnown", nullptr, nullptr, ""}),
-    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace engine
