@@ -7,7 +7,16 @@
 #include <epoxy/gl.h>
 #include <spdlog/spdlog.h>
 
+// GCC says it builds with the address sanitizer by a macro, clang by a feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define STAMPEDE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STAMPEDE_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(STAMPEDE_ADDRESS_SANITIZER)
 #include <dlfcn.h>
 #include <link.h>
 
@@ -25,7 +34,7 @@ namespace {
 // check at exit would then no longer see the driver's globals: the one-time
 // allocations only they hold would show as leaks of an unknown module.
 void KeepLibrariesLoadedForTheLeakCheck() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(STAMPEDE_ADDRESS_SANITIZER)
   std::vector<std::string> names;
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void* list) {
