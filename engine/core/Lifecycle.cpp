@@ -81,6 +81,9 @@ void Engine::SetActiveTree(GameObject& go, bool active) {
     // Sequences end when their object is deactivated.
     if (!active) _sequences.CancelAllOf(c);
   }
+  // A callback that turned the object back (an OnEnable that deactivates it) has
+  // taken its children along already.
+  if (go._activeInHierarchy != active || go._destroyed) return;
   std::vector<Transform*> children = go.transform().Children();
   for (Transform* child : children) {
     GameObject& cg = child->gameObject();

@@ -253,6 +253,35 @@ TEST_F(LifecycleTest, DeactivationDisablesTheWholeTreeAndActivationEnablesIt) {
   EXPECT_EQ(calls, (CallLog{"a.OnEnable", "b.OnEnable"}));
 }
 
+// Deactivates its object the first time it is enabled.
+class Refuser : public engine::Component {
+  ENGINE_COMPONENT(Refuser)
+ protected:
+  void OnEnable() override {
+    if (!refused) {
+      refused = true;
+      gameObject().SetActive(false);
+    }
+  }
+  bool refused = false;
+};
+
+TEST_F(LifecycleTest, AnObjectDeactivatedWhileItComesOnKeepsItsChildrenOff) {
+  GameObject* parent = engine->CreateGameObject("Parent");
+  parent->SetActive(false);
+  parent->AddComponent<Refuser>();
+  GameObject* child = engine->CreateGameObject("Child", &parent->transform());
+  child->AddComponent<Probe>()->label = "child";
+  parent->SetActive(true);
+  EXPECT_FALSE(parent->ActiveInHierarchy());
+  EXPECT_FALSE(child->ActiveInHierarchy());
+  Frames(1);
+  EXPECT_TRUE(calls.empty());
+  parent->SetActive(true);  // the second time it stays on, and so does its child
+  EXPECT_TRUE(child->ActiveInHierarchy());
+  EXPECT_EQ(calls, (CallLog{"child.Awake", "child.OnEnable"}));
+}
+
 TEST_F(LifecycleTest, InactiveTemplateObjectWakesOnlyWhenActivated) {
   auto tpl = TemplateFrom("Prefabs/Sleeper", R"({"name": "S", "active": false,
     "components": [ { "type": "Probe", "label": "s" } ] })");
