@@ -176,6 +176,7 @@ class Engine {
   RandomSource _random;
   TweenManager _tweens;
   SequenceScheduler _sequences{_time};
+  std::vector<Transform*> _activationStack;  // SetActiveTree's children, nested walks on top
   std::unique_ptr<ResourceStore> _resources;
   std::unique_ptr<SceneManager> _scenes;
   std::unique_ptr<ComponentRegistry> _registry;

@@ -84,11 +84,18 @@ void Engine::SetActiveTree(GameObject& go, bool active) {
   // A callback that turned the object back (an OnEnable that deactivates it) has
   // taken its children along already.
   if (go._activeInHierarchy != active || go._destroyed) return;
-  std::vector<Transform*> children = go.transform().Children();
-  for (Transform* child : children) {
-    GameObject& cg = child->gameObject();
+  // The children as they were when the walk reached them: one added by a callback is
+  // not visited here, one removed still is. They are kept on a stack shared by the
+  // nested walks, so switching a tree on or off does not allocate once it has grown.
+  const size_t first = _activationStack.size();
+  const std::vector<Transform*>& children = go.transform().Children();
+  _activationStack.insert(_activationStack.end(), children.begin(), children.end());
+  const size_t end = _activationStack.size();
+  for (size_t i = first; i < end; ++i) {
+    GameObject& cg = _activationStack[i]->gameObject();
     if (cg._activeSelf) SetActiveTree(cg, active);
   }
+  _activationStack.resize(first);
 }
 
 void Engine::SendDestroyCallbacks(GameObject& go) {

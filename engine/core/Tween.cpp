@@ -35,7 +35,7 @@ Tween& Tween::SetTarget(const Object* target) {
   _hasTarget = target != nullptr;
   return *this;
 }
-Tween& Tween::OnComplete(std::function<void()> action) {
+Tween& Tween::OnComplete(TweenAction action) {
   _onComplete = std::move(action);
   return *this;
 }
@@ -108,8 +108,30 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
     TweenPtr& t = _tweens[i];
     if (!t->_killed) t->Advance(t->_realtime ? unscaledDt : scaledDt);
   }
-  _tweens.erase(std::remove_if(_tweens.begin(), _tweens.end(), [](const TweenPtr& t) { return t->_killed; }),
-                _tweens.end());
+  // Ended tweens nobody else holds are emptied now, as freeing them would (their
+  // callables let go of what they hold), and kept for Make.
+  constexpr size_t kMaxSpare = 256;
+  size_t kept = 0;
+  for (size_t i = 0; i < _tweens.size(); ++i) {
+    TweenPtr& t = _tweens[i];
+    if (!t->_killed) {
+      if (kept != i) _tweens[kept] = std::move(t);
+      ++kept;
+    } else if (t.use_count() == 1 && _spare.size() < kMaxSpare) {
+      *t = Tween(0.f, nullptr, nullptr);
+      _spare.push_back(std::move(t));
+    }
+  }
+  _tweens.erase(_tweens.begin() + static_cast<std::ptrdiff_t>(kept), _tweens.end());
+}
+
+TweenPtr TweenManager::Make(float duration, std::function<void()> start,
+                            std::function<void(float eased, int loop)> apply) {
+  if (_spare.empty()) return std::make_shared<Tween>(duration, std::move(start), std::move(apply));
+  TweenPtr t = std::move(_spare.back());
+  _spare.pop_back();
+  *t = Tween(duration, std::move(start), std::move(apply));
+  return t;
 }
 
 int TweenManager::Kill(const Object* target, bool complete) {
@@ -276,8 +298,8 @@ TweenPtr Path(Transform& t, std::vector<glm::vec3> points, float duration, float
   return Manager().Add(tw);
 }
 
-TweenPtr DelayedCall(float delay, std::function<void()> action, bool realtime) {
-  auto tw = std::make_shared<Tween>(delay, nullptr, nullptr);
+TweenPtr DelayedCall(float delay, TweenAction action, bool realtime) {
+  TweenPtr tw = Manager().Make(delay, nullptr, nullptr);
   tw->SetUpdate(realtime).SetEase(Ease::Linear).OnComplete(std::move(action));
   return Manager().Add(tw);
 }

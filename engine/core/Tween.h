@@ -2,8 +2,12 @@
 // Tweens and delayed calls: a value moves from its value at the tween's start to an
 // end value over a duration, shaped by an easing curve, in game time or real time.
 // A tween dies with its target object; killing it may jump it to its end first.
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -15,6 +19,77 @@
 namespace engine {
 
 class Transform;
+
+// What a tween runs when it completes: any callable taking nothing, kept inside the
+// tween when it is small (up to kInline bytes, as a delayed call's few references
+// are) so that scheduling one does not allocate; a larger one is kept on the heap.
+class TweenAction {
+ public:
+  static constexpr std::size_t kInline = 48;
+
+  TweenAction() = default;
+  TweenAction(std::nullptr_t) {}
+  template <class F>
+  requires(!std::is_same_v<std::remove_cvref_t<F>, TweenAction> && std::is_invocable_v<std::remove_cvref_t<F>&>)
+      TweenAction(F&& f) {
+    using Fn = std::remove_cvref_t<F>;
+    if constexpr (std::is_constructible_v<bool, const Fn&>)  // std::function, function pointers
+      if (!static_cast<bool>(f)) return;
+    if constexpr (sizeof(Fn) <= kInline && alignof(Fn) <= alignof(std::max_align_t) &&
+                  std::is_nothrow_move_constructible_v<Fn>) {
+      ::new (static_cast<void*>(_storage)) Fn(std::forward<F>(f));
+      _ops = &InlineOps<Fn>;
+    } else {
+      ::new (static_cast<void*>(_storage)) Fn*(new Fn(std::forward<F>(f)));
+      _ops = &HeapOps<Fn>;
+    }
+  }
+  TweenAction(TweenAction&& other) noexcept { Take(other); }
+  TweenAction& operator=(TweenAction&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      Take(other);
+    }
+    return *this;
+  }
+  TweenAction(const TweenAction&) = delete;
+  TweenAction& operator=(const TweenAction&) = delete;
+  ~TweenAction() { Reset(); }
+
+  explicit operator bool() const { return _ops != nullptr; }
+  void operator()() { _ops->invoke(_storage); }
+  void Reset() {
+    if (_ops) _ops->destroy(_storage);
+    _ops = nullptr;
+  }
+
+ private:
+  struct Ops {
+    void (*invoke)(void*);
+    void (*move)(void* from, void* to);  // leaves `from` destroyed
+    void (*destroy)(void*);
+  };
+  template <class Fn>
+  static constexpr Ops InlineOps{[](void* p) { (*static_cast<Fn*>(p))(); },
+                                 [](void* from, void* to) {
+                                   ::new (to) Fn(std::move(*static_cast<Fn*>(from)));
+                                   static_cast<Fn*>(from)->~Fn();
+                                 },
+                                 [](void* p) { static_cast<Fn*>(p)->~Fn(); }};
+  template <class Fn>
+  static constexpr Ops HeapOps{[](void* p) { (**static_cast<Fn**>(p))(); },
+                               [](void* from, void* to) { ::new (to) Fn*(*static_cast<Fn**>(from)); },
+                               [](void* p) { delete *static_cast<Fn**>(p); }};
+  void Take(TweenAction& other) {
+    if (!other._ops) return;
+    other._ops->move(other._storage, _storage);
+    _ops = other._ops;
+    other._ops = nullptr;
+  }
+
+  alignas(std::max_align_t) unsigned char _storage[kInline];
+  const Ops* _ops = nullptr;
+};
 
 enum class LoopType { Restart, Yoyo, Incremental };
 // Both take the short way, at most 180 degrees. Shortest turns along the great arc
@@ -31,7 +106,7 @@ class Tween {
   // true: runs on real time, whatever the time scale.
   Tween& SetUpdate(bool realtime);
   Tween& SetTarget(const Object* target);
-  Tween& OnComplete(std::function<void()> action);
+  Tween& OnComplete(TweenAction action);
 
   // Ends the tween; with `complete` it first jumps to its end and runs OnComplete.
   void Kill(bool complete = false);
@@ -55,7 +130,7 @@ class Tween {
   float _duration;
   std::function<void()> _start;
   std::function<void(float, int)> _apply;
-  std::function<void()> _onComplete;
+  TweenAction _onComplete;
   Ease _ease = Ease::OutQuad;
   float _amplitude = 1.70158f;
   float _period = 0.f;
@@ -78,6 +153,9 @@ using TweenPtr = std::shared_ptr<Tween>;
 class TweenManager {
  public:
   TweenPtr Add(TweenPtr tween);
+  // A new tween, made in the storage of one that ended and that nobody else held
+  // when there is one, so steady play does not allocate a tween per delayed call.
+  TweenPtr Make(float duration, std::function<void()> start, std::function<void(float eased, int loop)> apply);
   void Update(float scaledDt, float unscaledDt);
   // Kills every tween whose target is `target`.
   int Kill(const Object* target, bool complete = false);
@@ -86,6 +164,7 @@ class TweenManager {
 
  private:
   std::vector<TweenPtr> _tweens;
+  std::vector<TweenPtr> _spare;  // ended, emptied, held by nobody else
 };
 
 // A Catmull-Rom curve through points, walked at constant speed by arc length.
@@ -116,7 +195,7 @@ TweenPtr LocalRotate(Transform& t, glm::vec3 endEulerDegrees, float duration, Ro
 // the transform faces the point that far ahead along the path (a fraction of it).
 TweenPtr Path(Transform& t, std::vector<glm::vec3> points, float duration, float lookAhead = 0.f);
 // Runs `action` once after `delay` seconds.
-TweenPtr DelayedCall(float delay, std::function<void()> action, bool realtime = false);
+TweenPtr DelayedCall(float delay, TweenAction action, bool realtime = false);
 int Kill(const Object* target, bool complete = false);
 }  // namespace Tweens
 

@@ -17,6 +17,11 @@ float Particle::CurrentSize() const {
 ParticleSimulation::ParticleSimulation(std::uint32_t seed, std::size_t maxParticles)
     : _random(seed), _maxParticles(maxParticles) {}
 
+void ParticleSimulation::Reseed(std::uint32_t seed, std::size_t maxParticles) {
+  _random.seed(seed);
+  _maxParticles = maxParticles;
+}
+
 void ParticleSimulation::Emit(const ParticleBurst& burst, glm::vec3 origin) {
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   std::uniform_real_distribution<float> signedUnit(-1.0f, 1.0f);

@@ -6,6 +6,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <span>
@@ -51,6 +52,12 @@ class ParticleSimulation {
   // Ages and moves every particle by `dt` seconds and drops the dead.
   void Update(float dt);
   void Clear() { _particles.clear(); }
+  // Starts the random source over and sets the cap; live particles and the room
+  // already kept stay.
+  void Reseed(std::uint32_t seed, std::size_t maxParticles);
+  // Keeps room for this many particles (at most the cap), so bursts up to it make no
+  // allocation.
+  void Reserve(std::size_t count) { _particles.reserve(std::min(count, _maxParticles)); }
 
   bool IsAlive() const { return !_particles.empty(); }
   std::size_t Count() const { return _particles.size(); }

@@ -1,5 +1,7 @@
 #include "engine/render/ParticleSystem.h"
 
+#include <algorithm>
+
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -14,6 +16,10 @@ void ParticleSystem::Reflect(FieldVisitor& v) {
   if (_burst.count < 0) v.Fail("count", "expected 0 or more");
   if (_burst.lifetime <= 0.0f) v.Fail("lifetime", "expected seconds above 0");
   if (_maxParticles < 1 || _maxParticles > 100000) v.Fail("maxParticles", "expected 1 to 100000");
+  // Room for one burst from the start: a pooled effect's first burst comes in play,
+  // and it should not allocate there. Overlapping bursts may still grow it.
+  if (_maxParticles >= 1 && _maxParticles <= 100000 && _burst.count > 0)
+    _simulation.Reserve(std::min(static_cast<std::size_t>(_burst.count), static_cast<std::size_t>(_maxParticles)));
 }
 
 void ParticleSystem::Awake() {
@@ -24,8 +30,7 @@ void ParticleSystem::Play() {
   if (!_seeded) {
     // Its own seed: effects must not draw from the game's random source, or a windowed
     // run would play differently from a headless one.
-    _simulation = ParticleSimulation(static_cast<std::uint32_t>(InstanceId() * 2654435761u),
-                                     static_cast<std::size_t>(_maxParticles));
+    _simulation.Reseed(static_cast<std::uint32_t>(InstanceId() * 2654435761u), static_cast<std::size_t>(_maxParticles));
     _seeded = true;
   }
   ParticleBurst burst = _burst;

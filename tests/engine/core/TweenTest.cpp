@@ -1,4 +1,8 @@
+#include <array>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "engine/core/Ease.h"
 #include "engine/core/Tween.h"
@@ -165,6 +169,38 @@ TEST_F(TweenTest, DelayedCallsOnRealTime) {
   EXPECT_EQ(calls, 0);
   Frames(1);
   EXPECT_EQ(calls, 1);
+}
+
+// Ended tweens are emptied and made again for later calls: what a call captured is let
+// go of when its tween ends, a tween someone still holds is never handed out again,
+// and captures too big to keep inside the tween run the same.
+TEST_F(TweenTest, DelayedCallsReuseEndedTweensOnlyWhenNobodyHoldsThem) {
+  auto token = std::make_shared<int>(0);
+  std::array<char, 200> big{};
+  big[199] = 7;
+  int calls = 0, bigSeen = 0;
+  engine::Tweens::DelayedCall(0.1f, [token, &calls] { ++*token, ++calls; });
+  engine::TweenPtr held = engine::Tweens::DelayedCall(0.1f, [&calls] { ++calls; });
+  engine::Tweens::DelayedCall(0.1f, [big, &bigSeen] { bigSeen = big[199]; });
+  engine::Tweens::DelayedCall(0.1f, std::function<void()>{});  // an empty action is no action
+  EXPECT_EQ(token.use_count(), 2);
+  Frames(7);
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(*token, 1);
+  EXPECT_EQ(bigSeen, 7);
+  EXPECT_EQ(token.use_count(), 1) << "the ended call still holds its capture";
+  EXPECT_FALSE(held->IsActive());
+
+  std::vector<engine::TweenPtr> again;
+  for (int i = 0; i < 4; ++i) again.push_back(engine::Tweens::DelayedCall(0.1f, [&calls] { ++calls; }));
+  for (const auto& t : again) {
+    EXPECT_NE(t, held);
+    EXPECT_TRUE(t->IsActive());
+    EXPECT_FLOAT_EQ(t->Elapsed(), 0.f);
+  }
+  EXPECT_FALSE(held->IsActive());
+  Frames(7);
+  EXPECT_EQ(calls, 6);
 }
 
 }  // namespace
