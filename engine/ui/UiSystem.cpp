@@ -333,10 +333,12 @@ void UiSystem::AfterLateUpdate(float scaledDt, float unscaledDt) {
 // ---------------------------------------------------------------- drawing
 
 void UiSystem::Render() {
+  // Headless, nothing is drawn, and the next frame lays out before anything reads the
+  // rects: a rect read between frames shows the frame's start until Layout() is asked.
+  if (!_window) return;
   // Code that reads rects after the frame sees them as the frame's tweens left them.
   const std::vector<Canvas*>& canvases = FindCanvases();
   LayoutPass(canvases, false);
-  if (!_window) return;
   LayoutPass(canvases, true);
   Draw();
 }

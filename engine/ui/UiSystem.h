@@ -14,7 +14,8 @@
 //          ring, while it shows, over them all. The screen is not cleared here.
 //
 // Headless (no window) builds and lays out the same interface, so tests and the bot
-// can find and click buttons where a player would see them; only drawing is skipped.
+// can find and click buttons where a player would see them; only drawing, and the
+// layout of step 11 that serves it, is skipped.
 #include <filesystem>
 #include <functional>
 #include <memory>

@@ -34,7 +34,9 @@ TEST_F(UiTweens, RealTimeTweensRunAtTimeScaleZeroGameTimeOnesWait) {
   EXPECT_NEAR(rect->AnchoredPosition().x, 150, 1e-2);
   EXPECT_NEAR(image->Alpha(), 0.5f, 1e-3);
   EXPECT_FLOAT_EQ(image->FillAmount(), 1.0f);
-  // What is drawn follows: the rect is 0.75 x 200 wide and starts at x = 150.
+  // What is drawn follows: the rect is 0.75 x 200 wide and starts at x = 150. A
+  // headless frame lays out only at its start, so the test asks for the layout now.
+  ui->Layout();
   const glm::vec4 b = rect->ScreenBounds();
   EXPECT_NEAR(b.x, 150, 0.05);
   EXPECT_NEAR(b.z - b.x, 150, 0.05);
