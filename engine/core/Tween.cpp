@@ -205,7 +205,7 @@ TweenManager& Manager() { return Engine::Current().Tweens(); }
 template <class V>
 TweenPtr Lerp(std::function<V()> get, std::function<void(V)> set, V end, float duration, const Object* target) {
   auto start = std::make_shared<V>();
-  auto t = std::make_shared<Tween>(
+  TweenPtr t = Manager().Make(
       duration, [get, start] { *start = get(); },
       [set, start, end](float e, int loop) { set(*start + (end - *start) * (static_cast<float>(loop) + e)); });
   if (target) t->SetTarget(target);
@@ -244,7 +244,7 @@ TweenPtr RotateImpl(Transform& t, glm::vec3 end, float duration, RotateMode mode
     glm::vec3 startE, endE;
   };
   auto st = std::make_shared<State>();
-  auto t2 = std::make_shared<Tween>(
+  TweenPtr t2 = Manager().Make(
       duration,
       [tr, st, end, local] {
         st->startQ = local ? tr->LocalRotation() : tr->Rotation();
@@ -283,7 +283,7 @@ TweenPtr LocalRotate(Transform& t, glm::vec3 end, float duration, RotateMode mod
 TweenPtr Path(Transform& t, std::vector<glm::vec3> points, float duration, float lookAhead) {
   Transform* tr = &t;
   auto path = std::make_shared<CatmullRomPath>(std::move(points));
-  auto tw = std::make_shared<Tween>(duration, nullptr, [tr, path, lookAhead](float e, int) {
+  TweenPtr tw = Manager().Make(duration, nullptr, [tr, path, lookAhead](float e, int) {
     glm::vec3 p = path->PointAt(e);
     tr->SetPosition(p);
     if (lookAhead > 0) {
