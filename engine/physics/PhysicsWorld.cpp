@@ -238,10 +238,21 @@ struct TriggerPair {
   bool operator<(const TriggerPair& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
   bool operator==(const TriggerPair& o) const { return lo == o.lo && hi == o.hi; }
 };
+
+// Bullet writes its pools of contact manifolds and collision algorithms in full when
+// the world is made, 4096 of each by default (4.4 MB). A level keeps far fewer alive;
+// past the pool Bullet takes more from the heap, so a larger crowd still plays.
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 512;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  return info;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{PoolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
