@@ -243,6 +243,20 @@ struct FirstFrameRun {
   std::vector<char*> argv;
 };
 
+// Spawns the run with its output thrown away and waits for it: true when it exited 0.
+bool RunQuietly(FirstFrameRun& run) {
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int status = 0;
+  const bool ok = posix_spawn(&pid, run.argv[0], &quiet, nullptr, run.argv.data(), environ) == 0 &&
+                  waitpid(pid, &status, 0) >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  posix_spawn_file_actions_destroy(&quiet);
+  return ok;
+}
+
 // The GL driver keeps the shaders it compiled in the data folder, which each timed
 // start gets fresh; a player's data folder has them from the second start on. The
 // start-up runs share one cache of their own, filled by an untimed start first.
@@ -250,16 +264,8 @@ struct WarmShaderCache {
   WarmShaderCache() : folder(fs::temp_directory_path() / ("stampede-bench-shaders-" + std::to_string(getpid()))) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("MESA_SHADER_CACHE_DIR", folder.c_str(), 1);
-    const fs::path data = folder / "data";
-    FirstFrameRun run(data);
-    pid_t pid = 0;
-    int status = 0;
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&pid, run.argv[0], &quiet, nullptr, run.argv.data(), environ) == 0) waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&quiet);
+    FirstFrameRun run(folder / "data");
+    RunQuietly(run);
   }
   ~WarmShaderCache() {
     unsetenv("MESA_SHADER_CACHE_DIR");
@@ -280,19 +286,9 @@ void BM_StartUp(benchmark::State& state) {
   for (auto _ : state) {
     fs::remove_all(data);
     FirstFrameRun run(data);
-    char** argv = run.argv.data();
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
     tally.Time(state, [&] {
-      pid_t pid = 0;
-      int status = 0;
-      if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv, environ) != 0 || waitpid(pid, &status, 0) < 0 ||
-          !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        ++failures;
+      if (!RunQuietly(run)) ++failures;
     });
-    posix_spawn_file_actions_destroy(&quiet);
   }
   fs::remove_all(data);
   tally.Report(state, false);
