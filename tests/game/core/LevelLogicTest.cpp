@@ -192,6 +192,9 @@ TEST_F(LevelLogicTest, AFightStopsTheCountdownForTheRestOfTheRun) {
 TEST_F(LevelLogicTest, RReloadsTheSceneWithTheSameLevel) {
   Load(2);
   int loads = engine->Scenes().LoadCount();
+  // The old logic is freed by the reload and the allocator may give its address to the
+  // new one: only the object's own number tells the two apart.
+  const uint64_t before = logic->InstanceId();
   input->PressKey(engine::Key::R);
   Frames(1);
   input->ReleaseKey(engine::Key::R);
@@ -199,7 +202,7 @@ TEST_F(LevelLogicTest, RReloadsTheSceneWithTheSameLevel) {
   EXPECT_EQ(engine->Scenes().LoadCount(), loads + 1);
   auto* fresh = engine->FindObjectOfType<LevelLogic>();
   ASSERT_NE(fresh, nullptr);
-  EXPECT_NE(fresh, logic);
+  EXPECT_NE(fresh->InstanceId(), before);
   EXPECT_EQ(fresh->LevelIndex(), 1);
   EXPECT_EQ(PlayersController::Instance()->Count(), 2);
 }
