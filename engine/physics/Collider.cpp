@@ -74,6 +74,14 @@ void Collider::Create() {
   system.Register(*this);
 }
 
+void Collider::ReserveWorldCollider() {
+  if (_system) return;
+  ColliderDef def;
+  def.shape = WorldShape(glm::abs(transform().LossyScale()));
+  if (const Rigidbody* rb = gameObject().GetComponent<Rigidbody>()) def.body = rb->Id();
+  gameObject().GetEngine().Add<PhysicsSystem>().ReserveCollider(def);
+}
+
 void Collider::Release() {
   if (!_system) return;
   PhysicsSystem* system = _system;

@@ -33,6 +33,11 @@ class Collider : public Component {
   Rigidbody* AttachedRigidbody() const;
   // The world collider; null until the component was first enabled.
   ColliderId Id() const { return _id; }
+  // Makes ready in the world what this collider takes when it is first enabled (see
+  // PhysicsWorld::ReserveCollider), so that enabling it in play takes nothing from the
+  // heap: a ragdoll's limbs, off while their character lives. Call it once the
+  // object's Rigidbody, if any, has its body; it does nothing once the collider is made.
+  void ReserveWorldCollider();
 
  protected:
   void OnEnable() override;

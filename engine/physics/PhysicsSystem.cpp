@@ -60,7 +60,8 @@ PhysicsSystem::PhysicsSystem(Engine& engine)
 PhysicsSystem::~PhysicsSystem() {
   // The engine frees its objects before its subsystems; should a component outlive
   // this system anyway, it must not reach back into it.
-  for (auto& [key, c] : _colliderById) c->_system = nullptr;
+  for (Collider* c : _colliderBySlot)
+    if (c) c->_system = nullptr;
   for (auto& [key, b] : _bodyById) b->_system = nullptr;
   for (Joint* j : _joints.Each()) j->_system = nullptr;
 }
@@ -164,8 +165,9 @@ void PhysicsSystem::Deliver(const std::vector<TriggerEvent>& events) {
 }
 
 Collider* PhysicsSystem::FindCollider(ColliderId id) const {
-  auto it = _colliderById.find(id.Key());
-  return it == _colliderById.end() ? nullptr : it->second;
+  if (id.IsNull() || id.index >= _colliderBySlot.size()) return nullptr;
+  Collider* c = _colliderBySlot[id.index];
+  return c && c->_id == id ? c : nullptr;
 }
 
 Rigidbody* PhysicsSystem::FindRigidbody(BodyId id) const {
@@ -173,11 +175,22 @@ Rigidbody* PhysicsSystem::FindRigidbody(BodyId id) const {
   return it == _bodyById.end() ? nullptr : it->second;
 }
 
-void PhysicsSystem::Register(Collider& collider) { _colliderById[collider._id.Key()] = &collider; }
+void PhysicsSystem::Register(Collider& collider) {
+  if (collider._id.IsNull()) return;  // refused by the world
+  const uint32_t slot = collider._id.index;
+  if (slot >= _colliderBySlot.size()) _colliderBySlot.resize(slot + 1, nullptr);
+  _colliderBySlot[slot] = &collider;
+}
 
 void PhysicsSystem::Unregister(Collider& collider) {
-  auto it = _colliderById.find(collider._id.Key());
-  if (it != _colliderById.end() && it->second == &collider) _colliderById.erase(it);
+  const uint32_t slot = collider._id.index;
+  if (slot < _colliderBySlot.size() && _colliderBySlot[slot] == &collider) _colliderBySlot[slot] = nullptr;
+}
+
+void PhysicsSystem::ReserveCollider(const ColliderDef& def) {
+  _world.ReserveCollider(def);
+  const size_t bound = _world.ColliderSlotBound();
+  if (bound > _colliderBySlot.capacity()) _colliderBySlot.reserve(std::max(bound, 2 * _colliderBySlot.capacity()));
 }
 
 void PhysicsSystem::Register(Rigidbody& body) { _bodyById[body._id.Key()] = &body; }

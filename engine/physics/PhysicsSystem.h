@@ -61,6 +61,8 @@ class PhysicsSystem final : public Subsystem {
   // the moment it has one in the world until it lets it go
   void Register(Collider& collider);
   void Unregister(Collider& collider);
+  // Room for a collider like `def`, made later (PhysicsWorld::ReserveCollider), here too.
+  void ReserveCollider(const ColliderDef& def);
   void Register(Rigidbody& body);
   void Unregister(Rigidbody& body);
 
@@ -76,8 +78,8 @@ class PhysicsSystem final : public Subsystem {
   ComponentSet<Collider>& _colliders;
   ComponentSet<Rigidbody>& _bodies;
   ComponentSet<Joint>& _joints;
-  std::unordered_map<uint64_t, Collider*> _colliderById;  // ColliderId::Key()
-  std::unordered_map<uint64_t, Rigidbody*> _bodyById;     // BodyId::Key()
+  std::vector<Collider*> _colliderBySlot;              // by ColliderId::index; null where none
+  std::unordered_map<uint64_t, Rigidbody*> _bodyById;  // BodyId::Key()
   // Scratch of SyncFromWorld.
   struct DynamicEntry {
     int depth;     // ancestors of the body's object

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <tuple>
 
 #include <btBulletDynamicsCommon.h>
 #include <spdlog/spdlog.h>
@@ -55,15 +57,25 @@ ShapeDef Sanitized(ShapeDef s) {
   return s;
 }
 
-std::unique_ptr<btCollisionShape> MakeShape(const ShapeDef& s) {
+std::shared_ptr<btCollisionShape> MakeShape(const ShapeDef& s) {
   switch (s.type) {
-    case ShapeType::Box: return std::make_unique<btBoxShape>(ToBt(s.size * 0.5f));
+    case ShapeType::Box: return std::shared_ptr<btCollisionShape>(new btBoxShape(ToBt(s.size * 0.5f)));
     case ShapeType::Capsule:
       // Bullet's height is the cylinder between the caps.
-      return std::make_unique<btCapsuleShape>(s.radius, s.height - 2.0f * s.radius);
-    case ShapeType::Sphere: return std::make_unique<btSphereShape>(s.radius);
+      return std::shared_ptr<btCollisionShape>(new btCapsuleShape(s.radius, s.height - 2.0f * s.radius));
+    case ShapeType::Sphere: return std::shared_ptr<btCollisionShape>(new btSphereShape(s.radius));
   }
   return nullptr;
+}
+
+// What tells two Bullet shapes apart: a shape's centre is an offset outside it.
+using ShapeKey = std::tuple<ShapeType, float, float, float, float, float>;
+ShapeKey KeyOf(const ShapeDef& s) { return {s.type, s.size.x, s.size.y, s.size.z, s.radius, s.height}; }
+
+// Grows a list's room geometrically so that it holds `count` without another allocation.
+template <typename T>
+void MakeRoom(std::vector<T>& list, size_t count) {
+  if (count > list.capacity()) list.reserve(std::max(count, 2 * list.capacity()));
 }
 
 float Volume(const ShapeDef& s) {
@@ -177,7 +189,9 @@ struct ColliderRec {
   uint64_t userValue = 0;
   BodyId body;
   Pose pose;  // world pose alone, relative to the body's origin when attached
-  std::unique_ptr<btCollisionShape> btShape;
+  // Shared by the colliders of the same shape and size (the limbs of every ragdoll
+  // of one rig); Bullet never changes a shape it is given.
+  std::shared_ptr<btCollisionShape> btShape;
   // Its own collision object: standalone colliders and triggers have one; a body's
   // solid colliders are children of the body's compound shape instead.
   std::unique_ptr<btCollisionObject> object;
@@ -266,6 +280,9 @@ struct PhysicsWorld::Impl {
   SlotMap<BodyRec> bodies;
   SlotMap<ColliderRec> colliders;
   SlotMap<JointRec> joints;
+  // The shapes in use, by shape and size, for the colliders that share them. A spare
+  // collider record (ReserveCollider) holds the shape it was kept for.
+  std::map<ShapeKey, std::weak_ptr<btCollisionShape>> shapes;
   std::vector<TriggerPair> contacts;  // overlapping after the last step, sorted
   std::vector<TriggerPair> found;     // the step's overlaps while they are gathered
   std::vector<TriggerPair> changed;   // the pairs that ended, then those that began
@@ -302,6 +319,27 @@ struct PhysicsWorld::Impl {
     joints.Clear();
     bodies.Clear();
     colliders.Clear();
+  }
+
+  // The shape for `def` (sanitized): the one in use when there is one.
+  std::shared_ptr<btCollisionShape> Shape(const ShapeDef& def) {
+    std::weak_ptr<btCollisionShape>& entry = shapes[KeyOf(def)];
+    std::shared_ptr<btCollisionShape> shape = entry.lock();
+    if (!shape) {
+      shape = MakeShape(def);
+      entry = shape;
+    }
+    return shape;
+  }
+
+  // Lets go of a collider's shape (`def` is what it was made for); the last holder
+  // takes it off the list. The shape must have left the world and every compound.
+  void ReleaseShape(std::shared_ptr<btCollisionShape>& shape, const ShapeDef& def) {
+    if (shape && shape.use_count() == 1) {
+      auto it = shapes.find(KeyOf(def));
+      if (it != shapes.end() && !it->second.owner_before(shape) && !shape.owner_before(it->second)) shapes.erase(it);
+    }
+    shape.reset();
   }
 
   BodyRec* Get(BodyId id) const { return bodies.Get(id.index, id.generation); }
@@ -1042,9 +1080,17 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDef& def) {
     spdlog::warn("physics: collider refused: its body is stale");
     return {};
   }
-  auto rec = std::make_unique<ColliderRec>();
-  rec->shape = Sanitized(def.shape);
-  rec->btShape = MakeShape(rec->shape);
+  const ShapeDef shape = Sanitized(def.shape);
+  std::shared_ptr<btCollisionShape> btShape = m.Shape(shape);
+  // A record kept by ReserveCollider, the one kept for this shape when there is one.
+  std::unique_ptr<ColliderRec> rec =
+      m.colliders.TakeSpare([&](const ColliderRec& spare) { return spare.btShape == btShape; });
+  if (rec)
+    m.ReleaseShape(rec->btShape, rec->shape);
+  else
+    rec = std::make_unique<ColliderRec>();
+  rec->shape = shape;
+  rec->btShape = std::move(btShape);
   rec->isTrigger = def.isTrigger;
   rec->enabled = def.enabled;
   rec->layer = def.layer;
@@ -1069,13 +1115,31 @@ void PhysicsWorld::DestroyCollider(ColliderId id) {
   if (!c) return;
   if (c->objectInWorld) m.RemoveObject(*c->object);
   const BodyId body = c->body;
+  // The shape goes after the body's compound has let go of it.
+  std::shared_ptr<btCollisionShape> shape = std::move(c->btShape);
+  const ShapeDef def = c->shape;
   m.ForgetContacts(id);
   m.colliders.Remove(id.index, id.generation);
   if (BodyRec* b = m.Get(body)) {
     std::erase(b->colliders, id);
     m.RefreshBody(*b);
   }
+  m.ReleaseShape(shape, def);
 }
+
+void PhysicsWorld::ReserveCollider(const ColliderDef& def) {
+  Impl& m = *_impl;
+  auto spare = std::make_unique<ColliderRec>();
+  spare->shape = Sanitized(def.shape);
+  spare->btShape = m.Shape(spare->shape);
+  m.colliders.KeepSpare(std::move(spare));
+  if (BodyRec* b = m.Get(def.body)) {
+    MakeRoom(b->colliders, b->colliders.size() + 1);
+    MakeRoom(b->children, b->colliders.size() + 1);
+  }
+}
+
+size_t PhysicsWorld::ColliderSlotBound() const { return _impl->colliders.SlotBound(); }
 
 bool PhysicsWorld::IsAlive(ColliderId id) const { return _impl->Get(id) != nullptr; }
 
@@ -1134,11 +1198,13 @@ void PhysicsWorld::SetColliderShape(ColliderId id, const ShapeDef& shape) {
     m.RemoveObject(*c->object);
     c->objectInWorld = false;
   }
-  auto old = std::move(c->btShape);
+  std::shared_ptr<btCollisionShape> old = std::move(c->btShape);
+  const ShapeDef oldDef = c->shape;
   c->shape = Sanitized(shape);
-  c->btShape = MakeShape(c->shape);
+  c->btShape = m.Shape(c->shape);
   if (c->object) c->object->setCollisionShape(c->btShape.get());
   m.Refresh(*c);
+  m.ReleaseShape(old, oldDef);
 }
 
 uint64_t PhysicsWorld::ColliderUserValue(ColliderId id) const {

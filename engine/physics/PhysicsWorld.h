@@ -94,6 +94,15 @@ class PhysicsWorld {
   // and read as Default.
   ColliderId CreateCollider(const ColliderDef& def);
   void DestroyCollider(ColliderId collider);
+  // Makes ready what creating a collider like `def` will take (its record, its shape,
+  // room in its body's lists), so that creating it later in play takes nothing from
+  // the heap: a ragdoll's limbs are made when their character falls. Nothing is
+  // created and no id changes; the room is kept until a collider takes it. Colliders
+  // of the same shape and size share one Bullet shape either way.
+  void ReserveCollider(const ColliderDef& def);
+  // Every collider's id has an index below this, and so does the next one's while
+  // room is kept for it (ReserveCollider).
+  size_t ColliderSlotBound() const;
   bool IsAlive(ColliderId collider) const;
 
   bool IsColliderEnabled(ColliderId collider) const;

@@ -1,6 +1,9 @@
 #pragma once
 // Owning storage behind generation-checked handles: slots are reused, and every reuse
 // bumps the slot's generation so that handles to the former occupant read as stale.
+// Records kept aside with KeepSpare, and room for their slots, let a later Insert take
+// nothing from the heap.
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <memory>
@@ -27,6 +30,42 @@ class SlotMap {
     ++_count;
     return {index, _slots[index].generation};
   }
+
+  // Keeps `spare` for a later Insert, and room for the slot it will take.
+  void KeepSpare(std::unique_ptr<T> spare) {
+    assert(spare && "SlotMap::KeepSpare needs a value");
+    _spares.push_back(std::move(spare));
+    const size_t wanted = _slots.size() + (_spares.size() > _free.size() ? _spares.size() - _free.size() : 0);
+    if (wanted > _slots.capacity()) _slots.reserve(std::max(wanted, 2 * _slots.capacity()));
+  }
+
+  // A kept spare: the last one that `prefer(const T&)` picks, else the last kept; or
+  // none when none is kept. The caller fills it and hands it to Insert.
+  template <typename Prefer>
+  std::unique_ptr<T> TakeSpare(Prefer&& prefer) {
+    if (_spares.empty()) return nullptr;
+    size_t pick = _spares.size() - 1;
+    for (size_t i = _spares.size(); i-- > 0;)
+      if (prefer(*_spares[i])) {
+        pick = i;
+        break;
+      }
+    std::unique_ptr<T> spare = std::move(_spares[pick]);
+    _spares[pick] = std::move(_spares.back());
+    _spares.pop_back();
+    return spare;
+  }
+
+  // Calls fn(T&) for every kept spare.
+  template <typename Fn>
+  void ForEachSpare(Fn&& fn) const {
+    for (const auto& spare : _spares) fn(*spare);
+  }
+
+  size_t SpareCount() const { return _spares.size(); }
+  // Every live value's index is below this, and so is the index of one inserted next,
+  // as long as a spare is kept for it.
+  size_t SlotBound() const { return _slots.capacity(); }
 
   // The live value, or nullptr for a stale or null handle.
   T* Get(uint32_t index, uint32_t generation) const {
@@ -58,6 +97,7 @@ class SlotMap {
   void Clear() {
     _slots.clear();
     _free.clear();
+    _spares.clear();
     _count = 0;
   }
 
@@ -69,6 +109,7 @@ class SlotMap {
 
   std::vector<Slot> _slots;
   std::vector<uint32_t> _free;
+  std::vector<std::unique_ptr<T>> _spares;  // see KeepSpare
   size_t _count = 0;
 };
 

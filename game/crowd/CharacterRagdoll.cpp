@@ -127,6 +127,13 @@ void CharacterRagdoll::EquipLimbs() {
       _head.Reset(head->GetComponent<engine::Rigidbody>());
 }
 
+void CharacterRagdoll::Start() {
+  // The limbs' bodies are made by now; the room their colliders take when the
+  // character falls is kept from here on, so a death in play allocates nothing for it.
+  for (const auto& collider : _collider)
+    if (collider) collider->ReserveWorldCollider();
+}
+
 void CharacterRagdoll::DeactivateRagdoll() {
   if (auto* capsule = _capsuleCollider.Get()) capsule->SetEnabled(true);
   for (const auto& collider : _collider)

@@ -39,6 +39,7 @@ class CharacterRagdoll : public engine::Component {
 
  protected:
   void Awake() override;
+  void Start() override;
 
   engine::Ref<engine::CapsuleCollider> _capsuleCollider;      // the living character's collider; authored
   engine::Ref<engine::Rigidbody> _rigidbodyMain;              // the character's root body; authored

@@ -243,6 +243,57 @@ TEST(PhysicsBody, ALiveLimbMovesAsIfEachPoseWasSetAtOnce) {
   EXPECT_LT(glm::distance(held.AngularVelocity(heldDoll.torso.body), seen.AngularVelocity(seenDoll.torso.body)), 1e-3f);
 }
 
+// Room kept ahead for a ragdoll's colliders changes nothing it does: the same ids, the
+// same fall, bit for bit, as a doll whose colliders are made without it.
+TEST(PhysicsBody, RoomKeptForCollidersChangesNothing) {
+  auto play = [](bool reserve) {
+    PhysicsWorld world;
+    Floor(world);
+    std::vector<BodyId> bodies;
+    for (int i = 0; i < 3; ++i) bodies.push_back(world.CreateBody({.pose = At(0.3f * i, 2.0f), .isKinematic = true}));
+    const ShapeDef limb = ShapeDef::Box({0.2f, 0.5f, 0.2f}, {0, -0.25f, 0});
+    if (reserve)
+      for (BodyId b : bodies) world.ReserveCollider({.shape = limb, .enabled = false, .body = b});
+    EXPECT_EQ(world.ColliderCount(), 1u);
+    StepFor(world, 10);
+    std::vector<ColliderId> ids;
+    for (BodyId b : bodies) {
+      ids.push_back(world.CreateCollider({.shape = limb, .body = b}));
+      world.SetKinematic(b, false);
+    }
+    world.AddImpulse(bodies[0], glm::vec3(0, 0, -2));
+    StepFor(world, 90);
+    std::vector<glm::vec3> poses;
+    for (BodyId b : bodies) poses.push_back(world.BodyPose(b).position);
+    return std::pair(ids, poses);
+  };
+  const auto [plainIds, plainPoses] = play(false);
+  const auto [keptIds, keptPoses] = play(true);
+  EXPECT_EQ(plainIds, keptIds);
+  EXPECT_EQ(plainPoses, keptPoses);
+  EXPECT_LT(plainPoses[0].y, 0.5f);  // they fell
+}
+
+// Colliders of one size share Bullet's shape: one that is resized gets a shape of its
+// own, and one that goes leaves the others theirs.
+TEST(PhysicsBody, CollidersOfOneSizeKeepTheirShapeWhenAnotherChangesOrGoes) {
+  PhysicsWorld world;
+  Floor(world);
+  std::vector<BodyId> boxes;
+  std::vector<ColliderId> colliders;
+  for (int i = 0; i < 3; ++i) {
+    boxes.push_back(world.CreateBody({.pose = At(3.0f * i, 0.5f)}));
+    colliders.push_back(world.CreateCollider({.shape = ShapeDef::Box({1, 1, 1}), .body = boxes.back()}));
+  }
+  world.SetColliderShape(colliders[1], ShapeDef::Box({3, 3, 3}));
+  world.DestroyCollider(colliders[2]);
+  world.CreateCollider({.shape = ShapeDef::Box({1, 1, 1}), .pose = At(20, 0.5f)});  // takes the freed place
+  StepFor(world, 60);
+  EXPECT_NEAR(world.BodyPose(boxes[0]).position.y, 0.5f, 0.02f);  // still a 1 m box on the floor
+  EXPECT_NEAR(world.BodyPose(boxes[1]).position.y, 1.5f, 0.05f);  // pushed up by its 3 m box
+  EXPECT_EQ(world.ColliderShape(colliders[0]).size, glm::vec3(1.0f));
+}
+
 TEST(PhysicsBody, JointsHoldTheBodiesTogether) {
   PhysicsWorld world;
   Floor(world);
