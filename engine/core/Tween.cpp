@@ -11,6 +11,12 @@ namespace engine {
 Tween::Tween(float duration, std::function<void()> start, std::function<void(float, int)> apply)
     : _duration(std::max(0.f, duration)), _start(std::move(start)), _apply(std::move(apply)) {}
 
+Tween& Tween::SetCallbacks(std::function<void()> start, std::function<void(float, int)> apply) {
+  _start = std::move(start);
+  _apply = std::move(apply);
+  return *this;
+}
+
 Tween& Tween::SetEase(Ease ease, float amplitude, float period) {
   _ease = ease;
   _amplitude = amplitude;
@@ -220,64 +226,88 @@ TweenPtr To(std::function<glm::vec3()> get, std::function<void(glm::vec3)> set, 
   return Lerp<glm::vec3>(std::move(get), std::move(set), end, duration, nullptr);
 }
 
+namespace {
+// A transform's vector from its value at the start to `end`, as Lerp moves one: the
+// values live in the tween and both callables hold two pointers, so std::function
+// keeps them in place and a steady frame's tween takes nothing from the heap.
+template <class Access>
+TweenPtr TransformLerp(Transform& t, glm::vec3 end, float duration) {
+  Transform* tr = &t;
+  TweenPtr tween = Manager().Make(duration, nullptr, nullptr);
+  Tween::Span* span = &tween->Values();
+  span->to = end;
+  tween->SetCallbacks([tr, span] { span->from = Access::Get(*tr); },
+                      [tr, span](float e, int loop) {
+                        Access::Set(*tr, span->from + (span->to - span->from) * (static_cast<float>(loop) + e));
+                      });
+  tween->SetTarget(tr);
+  return Manager().Add(tween);
+}
+
+struct LocalScaleOf {
+  static glm::vec3 Get(const Transform& t) { return t.LocalScale(); }
+  static void Set(Transform& t, const glm::vec3& v) { t.SetLocalScale(v); }
+};
+struct PositionOf {
+  static glm::vec3 Get(const Transform& t) { return t.Position(); }
+  static void Set(Transform& t, const glm::vec3& v) { t.SetPosition(v); }
+};
+struct LocalPositionOf {
+  static glm::vec3 Get(const Transform& t) { return t.LocalPosition(); }
+  static void Set(Transform& t, const glm::vec3& v) { t.SetLocalPosition(v); }
+};
+}  // namespace
+
 TweenPtr Scale(Transform& t, float end, float duration) { return Scale(t, glm::vec3(end), duration); }
-TweenPtr Scale(Transform& t, glm::vec3 end, float duration) {
-  Transform* tr = &t;
-  return Lerp<glm::vec3>([tr] { return tr->LocalScale(); }, [tr](glm::vec3 v) { tr->SetLocalScale(v); }, end, duration,
-                         tr);
-}
-TweenPtr Move(Transform& t, glm::vec3 end, float duration) {
-  Transform* tr = &t;
-  return Lerp<glm::vec3>([tr] { return tr->Position(); }, [tr](glm::vec3 v) { tr->SetPosition(v); }, end, duration, tr);
-}
+TweenPtr Scale(Transform& t, glm::vec3 end, float duration) { return TransformLerp<LocalScaleOf>(t, end, duration); }
+TweenPtr Move(Transform& t, glm::vec3 end, float duration) { return TransformLerp<PositionOf>(t, end, duration); }
 TweenPtr LocalMove(Transform& t, glm::vec3 end, float duration) {
-  Transform* tr = &t;
-  return Lerp<glm::vec3>([tr] { return tr->LocalPosition(); }, [tr](glm::vec3 v) { tr->SetLocalPosition(v); }, end,
-                         duration, tr);
+  return TransformLerp<LocalPositionOf>(t, end, duration);
 }
 
 namespace {
-TweenPtr RotateImpl(Transform& t, glm::vec3 end, float duration, RotateMode mode, bool local) {
+// A turn keeps its start and end in the tween as a transform's move does (the Euler
+// angles in the span's vectors); the mode and the space are the template's.
+template <bool Local, RotateMode Mode>
+TweenPtr RotateImpl(Transform& t, glm::vec3 end, float duration) {
   Transform* tr = &t;
-  struct State {
-    glm::quat startQ, endQ;
-    glm::vec3 startE, endE;
-  };
-  auto st = std::make_shared<State>();
-  TweenPtr t2 = Manager().Make(
-      duration,
-      [tr, st, end, local] {
-        st->startQ = local ? tr->LocalRotation() : tr->Rotation();
-        st->endQ = EulerToQuat(end);
-        st->startE = local ? tr->LocalEulerAngles() : tr->EulerAngles();
-        st->endE = end;
+  TweenPtr tween = Manager().Make(duration, nullptr, nullptr);
+  Tween::Span* span = &tween->Values();
+  span->to = end;
+  tween->SetCallbacks(
+      [tr, span] {
+        span->fromTurn = Local ? tr->LocalRotation() : tr->Rotation();
+        span->toTurn = EulerToQuat(span->to);
+        span->from = Local ? tr->LocalEulerAngles() : tr->EulerAngles();
       },
-      [tr, st, mode, local](float e, int loop) {
+      [tr, span](float e, int loop) {
         glm::quat q;
-        if (mode == RotateMode::Shortest && loop == 0) {
-          q = glm::slerp(st->startQ, st->endQ, e);
+        if (Mode == RotateMode::Shortest && loop == 0) {
+          q = glm::slerp(span->fromTurn, span->toTurn, e);
         } else {
           // Each angle the short way, turned as an angle: a half turn keeps the sign it
           // was asked with, and incremental loops add the same turn again each time.
-          glm::vec3 delta = st->endE - st->startE;
+          glm::vec3 delta = span->to - span->from;
           for (int i = 0; i < 3; ++i) delta[i] = std::remainder(delta[i], 360.f);
-          q = EulerToQuat(st->startE + delta * (static_cast<float>(loop) + e));
+          q = EulerToQuat(span->from + delta * (static_cast<float>(loop) + e));
         }
-        if (local)
+        if (Local)
           tr->SetLocalRotation(q);
         else
           tr->SetRotation(q);
       });
-  t2->SetTarget(tr);
-  return Manager().Add(t2);
+  tween->SetTarget(tr);
+  return Manager().Add(tween);
 }
 }  // namespace
 
 TweenPtr Rotate(Transform& t, glm::vec3 end, float duration, RotateMode mode) {
-  return RotateImpl(t, end, duration, mode, false);
+  return mode == RotateMode::Shortest ? RotateImpl<false, RotateMode::Shortest>(t, end, duration)
+                                      : RotateImpl<false, RotateMode::Fastest>(t, end, duration);
 }
 TweenPtr LocalRotate(Transform& t, glm::vec3 end, float duration, RotateMode mode) {
-  return RotateImpl(t, end, duration, mode, true);
+  return mode == RotateMode::Shortest ? RotateImpl<true, RotateMode::Shortest>(t, end, duration)
+                                      : RotateImpl<true, RotateMode::Fastest>(t, end, duration);
 }
 
 TweenPtr Path(Transform& t, std::vector<glm::vec3> points, float duration, float lookAhead) {

@@ -120,6 +120,18 @@ class Tween {
   // `start` runs once when the tween starts (after its delay) to capture start values;
   // `apply` receives the eased progress and, for incremental loops, the loop index.
   Tween(float duration, std::function<void()> start, std::function<void(float eased, int loop)> apply);
+  // The same, for a tween already made: callables that keep their values in Values()
+  // are small enough for std::function to keep without the heap.
+  Tween& SetCallbacks(std::function<void()> start, std::function<void(float eased, int loop)> apply);
+  // Start and end values kept in the tween for its own callables (a transform's tween
+  // keeps its scale, position or turn from the start here).
+  struct Span {
+    glm::vec3 from{0.f};
+    glm::vec3 to{0.f};
+    glm::quat fromTurn = glm::identity<glm::quat>();
+    glm::quat toTurn = glm::identity<glm::quat>();
+  };
+  Span& Values() { return _values; }
 
  private:
   friend class TweenManager;
@@ -131,6 +143,7 @@ class Tween {
   std::function<void()> _start;
   std::function<void(float, int)> _apply;
   TweenAction _onComplete;
+  Span _values;
   Ease _ease = Ease::OutQuad;
   float _amplitude = 1.70158f;
   float _period = 0.f;

@@ -7,7 +7,30 @@
 
 namespace engine {
 
-Trail::Trail(TrailSettings settings) : _settings(settings) {}
+void TrailPoints::Reserve(std::size_t capacity) {
+  if (capacity <= _ring.size()) return;
+  std::vector<TrailPoint> ring(capacity);
+  for (std::size_t i = 0; i < _count; ++i) ring[i] = (*this)[i];
+  _ring = std::move(ring);
+  _first = 0;
+}
+
+void TrailPoints::PushBack(const TrailPoint& point) {
+  _ring[(_first + _count) % _ring.size()] = point;
+  ++_count;
+}
+
+void TrailPoints::PopFront() {
+  _first = (_first + 1) % _ring.size();
+  --_count;
+}
+
+Trail::Trail(TrailSettings settings) : _settings(settings) { _points.Reserve(MaxPoints()); }
+
+void Trail::Clear() {
+  _points.Clear();
+  _points.Reserve(MaxPoints());
+}
 
 void Trail::AddPoint(glm::vec3 position) {
   // The newest point is the head. While the new position is still within
@@ -19,14 +42,18 @@ void Trail::AddPoint(glm::vec3 position) {
       glm::distance(position, _points[_points.size() - 2].position) < _settings.minVertexDistance) {
     if (glm::distance(position, _points.back().position) > Still) _points.back() = {position, 0.0f};
   } else if (_points.empty() || glm::distance(position, _points.back().position) > Still) {
-    _points.push_back({position, 0.0f});
+    // maxPoints may have grown since the last point; a full ring drops its oldest
+    // first, which leaves what adding and then dropping would.
+    _points.Reserve(MaxPoints());
+    if (_points.size() == _points.Capacity()) _points.PopFront();
+    _points.PushBack({position, 0.0f});
   }
-  while (_points.size() > std::max<std::size_t>(_settings.maxPoints, 2)) _points.pop_front();
+  while (_points.size() > MaxPoints()) _points.PopFront();
 }
 
 void Trail::Update(float dt) {
-  for (TrailPoint& point : _points) point.age += dt;
-  while (!_points.empty() && _points.front().age >= _settings.lifetime) _points.pop_front();
+  for (std::size_t i = 0; i < _points.size(); ++i) _points[i].age += dt;
+  while (!_points.empty() && _points.front().age >= _settings.lifetime) _points.PopFront();
 }
 
 float Trail::WidthAt(float age) const {

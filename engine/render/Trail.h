@@ -7,8 +7,9 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <algorithm>
 #include <cstddef>
-#include <deque>
+#include <vector>
 
 namespace engine {
 
@@ -26,6 +27,32 @@ struct TrailPoint {
   float age = 0.0f;  // seconds
 };
 
+// A trail's points, oldest first, in a ring that keeps its storage: once it has room
+// for maxPoints, adding and dropping points takes nothing from the heap.
+class TrailPoints {
+ public:
+  std::size_t size() const { return _count; }
+  bool empty() const { return _count == 0; }
+  const TrailPoint& operator[](std::size_t i) const { return _ring[(_first + i) % _ring.size()]; }
+  TrailPoint& operator[](std::size_t i) { return _ring[(_first + i) % _ring.size()]; }
+  const TrailPoint& front() const { return (*this)[0]; }
+  const TrailPoint& back() const { return (*this)[_count - 1]; }
+  TrailPoint& back() { return (*this)[_count - 1]; }
+
+ private:
+  friend class Trail;
+  // Room for `capacity` points, keeping those there are.
+  void Reserve(std::size_t capacity);
+  std::size_t Capacity() const { return _ring.size(); }
+  void PushBack(const TrailPoint& point);  // with room for it
+  void PopFront();
+  void Clear() { _first = _count = 0; }
+
+  std::vector<TrailPoint> _ring;  // its size is the room
+  std::size_t _first = 0;         // where the oldest point is
+  std::size_t _count = 0;
+};
+
 class Trail {
  public:
   explicit Trail(TrailSettings settings = {});
@@ -35,10 +62,11 @@ class Trail {
   // points. A head that stays put ages with the rest.
   void AddPoint(glm::vec3 position);
   void Update(float dt);
-  void Clear() { _points.clear(); }
+  // Drops every point, keeping room for maxPoints of them.
+  void Clear();
 
   // Oldest first.
-  const std::deque<TrailPoint>& Points() const { return _points; }
+  const TrailPoints& Points() const { return _points; }
   bool IsVisible() const { return _points.size() >= 2; }
   const TrailSettings& Settings() const { return _settings; }
   TrailSettings& Settings() { return _settings; }
@@ -48,8 +76,10 @@ class Trail {
   glm::vec4 ColorAt(float age) const;
 
  private:
+  std::size_t MaxPoints() const { return std::max<std::size_t>(_settings.maxPoints, 2); }
+
   TrailSettings _settings;
-  std::deque<TrailPoint> _points;
+  TrailPoints _points;
 };
 
 }  // namespace engine

@@ -174,6 +174,25 @@ TEST_F(TweenTest, DelayedCallsOnRealTime) {
 // Ended tweens are emptied and made again for later calls: what a call captured is let
 // go of when its tween ends, a tween someone still holds is never handed out again,
 // and captures too big to keep inside the tween run the same.
+// Moves, scales and turns keep their start and end in the tween: those made in the
+// storage of an ended one, running side by side, each keep their own.
+TEST_F(TweenTest, TransformTweensInReusedStorageKeepTheirOwnValues) {
+  auto& a = Make();
+  auto& b = Make();
+  engine::Tweens::Scale(a, 2.f, 0.1f)->SetEase(Ease::Linear);
+  engine::Tweens::Scale(b, 0.5f, 0.1f)->SetEase(Ease::Linear);
+  Frames(7);
+  ASSERT_EQ(engine->Tweens().Count(), 0u);
+  engine::Tweens::Move(a, {0, 0, 4}, 1.f)->SetEase(Ease::Linear);
+  engine::Tweens::Scale(b, 3.5f, 1.f)->SetEase(Ease::Linear);
+  engine::Tweens::LocalRotate(b, {0, 90, 0}, 1.f)->SetEase(Ease::Linear);
+  Frames(30);
+  EXPECT_NEAR(a.Position().z, 2.f, 1e-4);
+  EXPECT_NEAR(a.LocalScale().x, 2.f, 1e-5);
+  EXPECT_NEAR(b.LocalScale().x, 2.f, 1e-4);
+  EXPECT_NEAR(b.LocalEulerAngles().y, 45.f, 1e-2);
+}
+
 TEST_F(TweenTest, DelayedCallsReuseEndedTweensOnlyWhenNobodyHoldsThem) {
   auto token = std::make_shared<int>(0);
   std::array<char, 200> big{};

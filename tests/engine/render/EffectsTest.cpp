@@ -93,6 +93,30 @@ TEST(Trail, MergesCloseSamplesAgesAndFades) {
   EXPECT_TRUE(trail.Points().empty());
 }
 
+// The points live in a ring: once it has gone round, and after maxPoints grows, they
+// are still the newest ones, oldest first.
+TEST(Trail, KeepsTheNewestPointsInOrderAsItsRoomTurnsAndGrows) {
+  TrailSettings settings;
+  settings.minVertexDistance = 0.0f;
+  settings.maxPoints = 3;
+  Trail trail(settings);
+  auto zs = [&] {
+    std::vector<float> out;
+    for (std::size_t i = 0; i < trail.Points().size(); ++i) out.push_back(trail.Points()[i].position.z);
+    return out;
+  };
+  for (int i = 0; i < 7; ++i) trail.AddPoint({0, 0, static_cast<float>(i)});
+  EXPECT_EQ(zs(), (std::vector<float>{4, 5, 6}));
+  trail.Settings().maxPoints = 5;
+  for (int i = 7; i < 9; ++i) trail.AddPoint({0, 0, static_cast<float>(i)});
+  EXPECT_EQ(zs(), (std::vector<float>{4, 5, 6, 7, 8}));
+  trail.AddPoint({0, 0, 9});
+  EXPECT_EQ(zs(), (std::vector<float>{5, 6, 7, 8, 9}));
+  trail.Settings().maxPoints = 2;
+  trail.AddPoint({0, 0, 10});
+  EXPECT_EQ(zs(), (std::vector<float>{9, 10}));
+}
+
 TEST(ProceduralTexture, SoftDiscIsDarkestInTheMiddleAndClearAtTheRim) {
   const Image disc = Texture::SoftDisc(64).GetImage();
   EXPECT_GT(disc.At(32, 32).a, 240);
