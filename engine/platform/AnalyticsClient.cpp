@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <charconv>
 #include <random>
 #include <utility>
 
@@ -106,6 +107,120 @@ EndpointInfo InspectEndpoint(const std::string& endpoint) {
   curl_url_cleanup(url);
   return info;
 }
+
+// Appends `text` as a JSON string, escaped as nlohmann's dump escapes it; a byte that
+// does not belong to valid UTF-8 is written as U+FFFD.
+void AppendJsonString(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out.push_back('"');
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+          if (c < 0x20) {
+            out += "\\u00";
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 0xF]);
+          } else {
+            out.push_back(static_cast<char>(c));
+          }
+      }
+      ++i;
+      continue;
+    }
+    // The length of the sequence and the range of its second byte (no overlong forms,
+    // no surrogates, nothing past U+10FFFF).
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF)
+      length = 2;
+    else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    }
+    bool valid = length > 0 && i + length <= text.size();
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      valid = k == 1 ? next >= low && next <= high : next >= 0x80 && next <= 0xBF;
+    }
+    if (valid) {
+      out.append(text.substr(i, length));
+      i += length;
+    } else {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    }
+  }
+  out.push_back('"');
+}
+
+void AppendInteger(std::string& out, std::int64_t value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+}  // namespace
+
+// One queued event as a line of its own, its keys in order as in a JSON object
+// (nlohmann's dump of the same object writes the same bytes), added to `out` with its
+// newline. `out` keeps its room from one batch to the next, so this takes nothing from
+// the heap once it has grown.
+void AppendEventLine(std::string& out, std::string_view name, const EventProperties& properties,
+                     std::string_view deviceId, std::int64_t sessionId, std::int64_t timeMs, std::int64_t sequence) {
+  out += "{\"device_id\":";
+  AppendJsonString(out, deviceId);
+  out += ",\"event_properties\":{";
+  bool first = true;
+  for (const auto& [key, value] : properties) {
+    if (!first) out.push_back(',');
+    first = false;
+    AppendJsonString(out, key);
+    out.push_back(':');
+    AppendInteger(out, value);
+  }
+  out += "},\"event_type\":";
+  AppendJsonString(out, name);
+  // Lets the server drop a copy when a reply was lost and the batch resent.
+  out += ",\"insert_id\":\"";
+  const std::size_t insertId = out.size() - 1;
+  out.append(deviceId);
+  out.push_back('-');
+  AppendInteger(out, sessionId);
+  out.push_back('-');
+  AppendInteger(out, sequence);
+  out.push_back('"');
+  // A device id that a JSON string cannot hold as it is (ours are hex digits) is
+  // written escaped, as every other string.
+  if (std::any_of(deviceId.begin(), deviceId.end(), [](char ch) {
+        const auto u = static_cast<unsigned char>(ch);
+        return u < 0x20 || u >= 0x80 || ch == '"' || ch == '\\';
+      })) {
+    const std::string raw = out.substr(insertId + 1, out.size() - insertId - 2);
+    out.resize(insertId);
+    AppendJsonString(out, raw);
+  }
+  out += ",\"session_id\":";
+  AppendInteger(out, sessionId);
+  out += ",\"time\":";
+  AppendInteger(out, timeMs);
+  out += "}\n";
+}
+
+namespace {
 
 enum class UploadOutcome { Delivered, Retry, Rejected, Aborted };
 
@@ -358,34 +473,28 @@ void AnalyticsClient::Run() {
       _wake.wait(lock, ready);
     }
 
-    std::vector<PendingEvent> incoming;
+    // The two lists trade places, each keeping its room.
+    std::vector<PendingEvent>& incoming = _draining;
     incoming.swap(_incoming);
     std::int64_t droppedEarly = std::exchange(_droppedBeforeConfigure, 0);
     const bool stopping = _stopping.load();
     lock.unlock();
 
+    std::int64_t persisted = 0;
     if (!incoming.empty()) {
-      std::vector<json> lines;
-      lines.reserve(incoming.size());
-      for (const PendingEvent& event : incoming) {
-        lines.push_back(json{
-            {"event_type", event.name},
-            {"event_properties", event.properties},
-            {"device_id", _deviceId},
-            {"session_id", _sessionId},
-            {"time", event.timeMs},
-            // Lets the server drop a copy when a reply was lost and the batch resent.
-            {"insert_id", _deviceId + "-" + std::to_string(_sessionId) + "-" + std::to_string(event.sequence)},
-        });
-      }
+      _lines.clear();
+      for (const PendingEvent& event : incoming)
+        AppendEventLine(_lines, event.name, event.properties, _deviceId, _sessionId, event.timeMs, event.sequence);
       if (droppedEarly > 0) {
         spdlog::warn("[analytics] {} event(s) logged before set-up were dropped", droppedEarly);
       }
-      _queue->Append(lines);
+      _queue->AppendLines(_lines);
+      persisted = incoming.back().sequence;
+      incoming.clear();
     }
 
     lock.lock();
-    if (!incoming.empty()) _persistedSequence = incoming.back().sequence;
+    if (persisted > 0) _persistedSequence = persisted;
     _stats.queued = _queue->Size();
     _stats.dropped = _queue->Dropped() + droppedEarly;
     _progress.notify_all();

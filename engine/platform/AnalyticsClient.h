@@ -30,6 +30,12 @@ class AnalyticsQueue;
 
 using EventProperties = std::map<std::string, std::int64_t, std::less<>>;
 
+// One event as its line in the queue file, added to `out` with its newline: the JSON
+// object nlohmann's dump writes for it, byte for byte, its keys in order. `out` keeps
+// its room, so once it has grown this takes nothing from the heap.
+void AppendEventLine(std::string& out, std::string_view name, const EventProperties& properties,
+                     std::string_view deviceId, std::int64_t sessionId, std::int64_t timeMs, std::int64_t sequence);
+
 // What the game logged, as the run summary reports it.
 struct LoggedEvent {
   std::string name;
@@ -142,6 +148,8 @@ class AnalyticsClient {
 
   std::deque<LoggedEvent> _record;           // the run's newest events, in order
   std::vector<PendingEvent> _incoming;       // logged, not yet in the queue file
+  std::vector<PendingEvent> _draining;       // the worker's: the events it is writing
+  std::string _lines;                        // the worker's: their lines
   std::int64_t _droppedBeforeConfigure = 0;  // pending events over the limit before Configure
   std::int64_t _nextSequence = 1;
   std::int64_t _persistedSequence = 0;  // every event up to this one is in the queue

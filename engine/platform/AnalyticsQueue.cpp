@@ -67,7 +67,7 @@ void AnalyticsQueue::Load() {
       ++damaged;
       continue;
     }
-    Push(std::move(parsed));
+    Push(parsed.dump());
   }
   _fileInSync = headerSeen && damaged == 0;
   if (damaged > 0) {
@@ -78,18 +78,40 @@ void AnalyticsQueue::Load() {
   if (!_fileInSync) Rewrite();
 }
 
-void AnalyticsQueue::Push(nlohmann::json event) {
-  _sizes.push_back(event.dump().size() + 1);
-  _bytes += _sizes.back();
-  _events.push_back(std::move(event));
+void AnalyticsQueue::Push(std::string_view line) {
+  _text.append(line);
+  _text.push_back('\n');
+  _ends.push_back(_text.size());
+  _bytes += line.size() + 1;
+}
+
+std::string_view AnalyticsQueue::Line(std::size_t event) const {
+  const std::size_t at = _firstEvent + event;
+  const std::size_t begin = at == _firstEvent ? _firstByte : _ends[at - 1];
+  return std::string_view(_text).substr(begin, _ends[at] - begin - 1);
+}
+
+void AnalyticsQueue::DropFront(std::size_t count) {
+  count = std::min(count, Size());
+  if (count == 0) return;
+  _firstEvent += count;
+  _firstByte = _ends[_firstEvent - 1];
+  _bytes = _text.size() - _firstByte;
+  // What went is let go of once it is half the text, so neither list keeps growing;
+  // both keep their room.
+  if (_firstByte > _text.size() / 2) {
+    _text.erase(0, _firstByte);
+    for (std::size_t i = _firstEvent; i < _ends.size(); ++i) _ends[i] -= _firstByte;
+    _ends.erase(_ends.begin(), _ends.begin() + static_cast<std::ptrdiff_t>(_firstEvent));
+    _firstByte = 0;
+    _firstEvent = 0;
+  }
 }
 
 void AnalyticsQueue::DropPastLimit() {
   std::size_t excess = 0;
-  while (!_events.empty() && (_events.size() > _maxEvents || _bytes > _maxBytes)) {
-    _bytes -= _sizes.front();
-    _sizes.pop_front();
-    _events.pop_front();
+  while (Size() > 0 && (Size() > _maxEvents || _bytes > _maxBytes)) {
+    DropFront(1);
     ++excess;
   }
   if (excess == 0) return;
@@ -101,26 +123,35 @@ void AnalyticsQueue::DropPastLimit() {
 
 void AnalyticsQueue::Rewrite() {
   std::string text = nlohmann::json{{"format", kFormat}, {"dropped", _dropped}}.dump() + "\n";
-  for (const nlohmann::json& event : _events) text += event.dump() + "\n";
+  text.append(_text, _firstByte);
   WriteResult written = WriteFileAtomically(_file, text);
   _fileInSync = static_cast<bool>(written);
   NoteWrite(written);
 }
 
 void AnalyticsQueue::Append(const std::vector<nlohmann::json>& events) {
-  if (events.empty()) return;
+  std::string lines;
   for (const nlohmann::json& event : events) {
     assert(IsEvent(event) && "queued analytics events carry an event_type");
-    Push(event);
+    lines += event.dump() + "\n";
+  }
+  AppendLines(lines);
+}
+
+void AnalyticsQueue::AppendLines(std::string_view lines) {
+  if (lines.empty()) return;
+  for (std::size_t begin = 0; begin < lines.size();) {
+    std::size_t end = lines.find('\n', begin);
+    if (end == std::string_view::npos) end = lines.size();
+    Push(lines.substr(begin, end - begin));
+    begin = end + 1;
   }
   DropPastLimit();
   if (!_fileInSync) {
     Rewrite();
     return;
   }
-  std::string text;
-  for (const nlohmann::json& event : events) text += event.dump() + "\n";
-  WriteResult written = AppendToFile(_file, text);
+  WriteResult written = AppendToFile(_file, lines);
   _fileInSync = static_cast<bool>(written);
   NoteWrite(written);
 }
@@ -135,18 +166,17 @@ void AnalyticsQueue::NoteWrite(const WriteResult& written) {
 }
 
 std::vector<nlohmann::json> AnalyticsQueue::Front(std::size_t count) const {
-  count = std::min(count, _events.size());
-  return {_events.begin(), _events.begin() + static_cast<std::ptrdiff_t>(count)};
+  count = std::min(count, Size());
+  std::vector<nlohmann::json> events;
+  events.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) events.push_back(nlohmann::json::parse(Line(i)));
+  return events;
 }
 
 void AnalyticsQueue::PopFront(std::size_t count) {
-  count = std::min(count, _events.size());
+  count = std::min(count, Size());
   if (count == 0) return;
-  for (std::size_t i = 0; i < count; ++i) {
-    _bytes -= _sizes.front();
-    _sizes.pop_front();
-    _events.pop_front();
-  }
+  DropFront(count);
   Rewrite();
 }
 

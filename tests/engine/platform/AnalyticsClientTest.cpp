@@ -1,5 +1,6 @@
 #include "engine/platform/AnalyticsClient.h"
 
+#include <climits>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -41,6 +42,44 @@ bool Eventually(Condition condition, std::chrono::seconds limit = 20s) {
     std::this_thread::sleep_for(2ms);
   }
   return true;
+}
+
+// The queue file's lines are written by hand: each must be the bytes nlohmann's dump
+// writes for the same event, whatever its names hold.
+TEST(AnalyticsEventLine, IsWhatTheJsonLibraryWritesForTheEvent) {
+  struct Case {
+    std::string name;
+    EventProperties properties;
+    std::string deviceId;
+  };
+  const std::vector<Case> cases = {
+      {"level_start", {}, "0a1b2c3d"},
+      {"level_complete", {{"level", 12}, {"attempts", -3}, {"coins", INT64_MIN}, {"b", INT64_MAX}}, "ff00"},
+      {"quote\" back\\ slash/", {{"tab\tnew\nline\r", 1}}, "id"},
+      {std::string("ctl\x01\x1f\x7f\b\f", 8), {}, "d\"e\\v"},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8f\x81", {{"\xc3\xbc", 2}}, "\xc3\xa9id"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    AppendEventLine(line, c.name, c.properties, c.deviceId, 1735600000123, 1735600000456, 42);
+    const json expected = {
+        {"event_type", c.name},    {"event_properties", c.properties},
+        {"device_id", c.deviceId}, {"session_id", 1735600000123},
+        {"time", 1735600000456},   {"insert_id", c.deviceId + "-1735600000123-42"},
+    };
+    EXPECT_EQ(line, expected.dump() + "\n") << c.name;
+  }
+  // Bytes that are not UTF-8 (which the library refuses to write) still make a line
+  // that reads back.
+  std::string line;
+  AppendEventLine(line,
+                  "bad\xff\xc3(\xed\xa0\x80"
+                  "end",
+                  {}, "id", 1, 2, 3);
+  const json parsed = json::parse(line);
+  EXPECT_EQ(parsed["event_type"],
+            "bad\xef\xbf\xbd\xef\xbf\xbd(\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"
+            "end");
 }
 
 class AnalyticsFixture : public ::testing::Test {
