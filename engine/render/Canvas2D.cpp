@@ -112,9 +112,11 @@ std::optional<UiRect> Intersect(const UiRect& a, const UiRect& b) {
   return UiRect{low, glm::max(high - low, glm::vec2(0.0f))};
 }
 
-bool SameClip(const std::optional<UiRect>& a, const std::optional<UiRect>& b) {
-  if (a.has_value() != b.has_value()) return false;
-  return !a || (a->position == b->position && a->size == b->size);
+Canvas2D::PixelRect Intersect(const Canvas2D::PixelRect& a, const Canvas2D::PixelRect& b) {
+  const int x = std::max(a.x, b.x);
+  const int y = std::max(a.y, b.y);
+  return {x, y, std::max(std::min(a.x + a.width, b.x + b.width) - x, 0),
+          std::max(std::min(a.y + a.height, b.y + b.height) - y, 0)};
 }
 
 }  // namespace
@@ -177,13 +179,12 @@ void Canvas2D::PopClip() {
   _clips.pop_back();
 }
 
-void Canvas2D::AddQuad(Program program, const std::shared_ptr<const Texture>& texture, const Vertex (&corners)[4]) {
-  std::optional<UiRect> clip;
-  if (!_clips.empty()) clip = _clips.back();
+void Canvas2D::AddQuad(Program program, const std::shared_ptr<const Texture>& texture, const Vertex (&corners)[4],
+                       const std::optional<PixelRect>& clip) {
   // Consecutive quads with the same order, clip and picture stay neighbours after the
   // stable sort, so they can share one command (and one draw).
   if (_commands.empty() || _commands.back().order != _order || _commands.back().program != program ||
-      _commands.back().texture != texture || !SameClip(_commands.back().clip, clip) ||
+      _commands.back().texture != texture || _commands.back().clip != clip ||
       _commands.back().firstVertex + _commands.back().vertexCount != _vertices.size()) {
     _commands.push_back({_order, _commands.size(), program, clip, texture, _vertices.size(), 0});
   }
@@ -227,7 +228,7 @@ void Canvas2D::DrawRect(const UiRect& rect, const UiStyle& style) {
                     1e9f};
     }
     Rotate(corners, pivot + style.shadowOffset, style.rotation);
-    AddQuad(Program::Solid, _white, corners);
+    AddQuad(Program::Solid, _white, corners, CurrentClip());
   }
 
   const glm::vec2 signs[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
@@ -245,11 +246,60 @@ void Canvas2D::DrawRect(const UiRect& rect, const UiStyle& style) {
                   -half.x + 2.0f * half.x * fill};
   }
   Rotate(corners, pivot, style.rotation);
-  if (style.texture) {
-    AddQuad(Program::Textured, style.texture, corners);
-  } else {
-    AddQuad(Program::Solid, _white, corners);
+  const Program program = style.texture ? Program::Textured : Program::Solid;
+  const std::shared_ptr<const Texture>& texture = style.texture ? style.texture : _white;
+  const std::optional<PixelRect> clip = CurrentClip();
+  // A border is drawn over the picture, so only a picture without one is clear.
+  const bool plain = style.texture && style.rotation == 0.0f && style.borderWidth <= 0.0f;
+  const PixelRect hole = plain ? ClearPixels(rect, style) : PixelRect{};
+  if (hole.width <= 0 || hole.height <= 0) {
+    AddQuad(program, texture, corners, clip);
+    return;
   }
+  // The same quad four times, each scissored to a band around the hole: every pixel
+  // outside it is shaded once, from the same triangles, so the picture is the same to
+  // the last bit, and the pixels inside are not shaded at all.
+  const PixelRect bands[4] = {{0, hole.y + hole.height, _viewport.x, _viewport.y - hole.y - hole.height},
+                              {0, 0, _viewport.x, hole.y},
+                              {0, hole.y, hole.x, hole.height},
+                              {hole.x + hole.width, hole.y, _viewport.x - hole.x - hole.width, hole.height}};
+  for (const PixelRect& band : bands) {
+    const PixelRect scissor = clip ? Intersect(band, *clip) : band;
+    if (scissor.width > 0 && scissor.height > 0) AddQuad(program, texture, corners, scissor);
+  }
+}
+
+std::optional<Canvas2D::PixelRect> Canvas2D::CurrentClip() const {
+  if (_clips.empty()) return std::nullopt;
+  // Outward to whole pixels: a clip never cuts a pixel its rect touches.
+  const glm::vec2 scale = glm::vec2(_viewport) / _canvasSize;
+  const glm::vec2 low = _clips.back().position * scale;
+  const glm::vec2 size = _clips.back().size * scale;
+  return PixelRect{static_cast<int>(std::floor(low.x)), static_cast<int>(std::floor(_viewport.y - low.y - size.y)),
+                   static_cast<int>(std::ceil(size.x)), static_cast<int>(std::ceil(size.y))};
+}
+
+Canvas2D::PixelRect Canvas2D::ClearPixels(const UiRect& rect, const UiStyle& style) const {
+  const glm::vec4 clear = style.clearUv;
+  const glm::vec2 uvLow(style.uv.x, style.uv.y);
+  const glm::vec2 uvSpan = glm::vec2(style.uv.z, style.uv.w) - uvLow;
+  if (clear.z <= clear.x || clear.w <= clear.y || uvSpan.x == 0.0f || uvSpan.y == 0.0f) return {};
+  // The clear part in window pixels, y down, within the rect.
+  const glm::vec2 scale = glm::vec2(_viewport) / _canvasSize;
+  auto toPixels = [&](glm::vec2 uv) {
+    return glm::clamp((rect.position + (uv - uvLow) / uvSpan * rect.size) * scale, rect.position * scale,
+                      (rect.position + rect.size) * scale);
+  };
+  const glm::vec2 a = toPixels({clear.x, clear.y});
+  const glm::vec2 b = toPixels({clear.z, clear.w});
+  // The pixels whose centres lie inside, a hair inward so that rounding never takes in
+  // a pixel the picture reaches.
+  constexpr float kMargin = 1e-3f;
+  const glm::ivec2 first(glm::ceil(glm::min(a, b) - 0.5f + kMargin));
+  const glm::ivec2 last(glm::floor(glm::max(a, b) - 0.5f - kMargin));
+  const glm::ivec2 count = last - first + 1;
+  if (count.x <= 0 || count.y <= 0) return {};
+  return {first.x, _viewport.y - first.y - count.y, count.x, count.y};  // GL's rows count from the bottom
 }
 
 void Canvas2D::DrawCircle(glm::vec2 centre, float radius, UiStyle style) {
@@ -265,6 +315,7 @@ void Canvas2D::AddGlyphs(const Font::TextLayout& layout, const UiRect& box, cons
   if (style.verticalAlign == VerticalAlign::Bottom) top = box.size.y - layout.size.y;
   const glm::vec2 pivot = box.position + style.pivot * box.size;
   const std::shared_ptr<const Texture>& atlas = _font->Atlas();
+  const std::optional<PixelRect> clip = CurrentClip();
   for (const Font::PlacedGlyph& placed : layout.glyphs) {
     const Font::AtlasGlyph& glyph = _font->Glyph(placed.codepoint);
     if (glyph.size.x <= 0.0f || glyph.size.y <= 0.0f) continue;
@@ -288,7 +339,7 @@ void Canvas2D::AddGlyphs(const Font::TextLayout& layout, const UiRect& box, cons
                     1e9f};
     }
     Rotate(corners, pivot + offset, style.rotation);
-    AddQuad(Program::Text, atlas, corners);
+    AddQuad(Program::Text, atlas, corners, clip);
   }
 }
 
@@ -342,7 +393,6 @@ void Canvas2D::End() {
   StreamVertices(_vertexBuffer, _vertexCapacity, _upload.data(), _upload.size() * sizeof(Vertex));
   glActiveTexture(GL_TEXTURE0);
 
-  const glm::vec2 scale = glm::vec2(_viewport) / _canvasSize;
   std::size_t first = 0;
   std::size_t index = 0;
   while (index < _commands.size()) {
@@ -350,16 +400,13 @@ void Canvas2D::End() {
     const Command& head = _commands[index];
     std::size_t count = 0;
     while (index < _commands.size() && _commands[index].program == head.program &&
-           _commands[index].texture == head.texture && SameClip(_commands[index].clip, head.clip)) {
+           _commands[index].texture == head.texture && _commands[index].clip == head.clip) {
       count += _commands[index].vertexCount;
       ++index;
     }
     if (head.clip) {
       glEnable(GL_SCISSOR_TEST);
-      const glm::vec2 low = head.clip->position * scale;
-      const glm::vec2 size = head.clip->size * scale;
-      glScissor(static_cast<GLint>(std::floor(low.x)), static_cast<GLint>(std::floor(_viewport.y - low.y - size.y)),
-                static_cast<GLsizei>(std::ceil(size.x)), static_cast<GLsizei>(std::ceil(size.y)));
+      glScissor(head.clip->x, head.clip->y, head.clip->width, head.clip->height);
     } else {
       glDisable(GL_SCISSOR_TEST);
     }

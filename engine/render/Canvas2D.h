@@ -34,8 +34,13 @@ struct UiStyle {
   glm::vec4 color{1.0f};                   // RGBA 0..1; multiplies the texture
   std::shared_ptr<const Texture> texture;  // none: solid colour
   glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};    // u0, v0 (top-left), u1, v1 of the texture
-  float cornerRadius = 0.0f;               // pixels, clamped to half the smaller side
-  float borderWidth = 0.0f;                // pixels, inside the edge
+  // u0, v0, u1, v1 of a part of the texture that is wholly clear, read with linear
+  // filtering too (its texels' centres bound it): the pixels over it are not shaded at
+  // all, which draws the same picture; kept only by a shape without rotation or
+  // border. Empty (u1 <= u0 or v1 <= v0): none.
+  glm::vec4 clearUv{0.0f};
+  float cornerRadius = 0.0f;  // pixels, clamped to half the smaller side
+  float borderWidth = 0.0f;   // pixels, inside the edge
   glm::vec4 borderColor{0.0f, 0.0f, 0.0f, 1.0f};
   float shadowBlur = 0.0f;             // pixels of softness; 0 draws no shadow
   glm::vec2 shadowOffset{0.0f, 6.0f};  // pixels
@@ -63,6 +68,15 @@ struct TextStyle {
 
 class Canvas2D {
  public:
+  // A scissor rectangle: window pixels, GL's rows counted from the bottom.
+  struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const PixelRect&) const = default;
+  };
+
   explicit Canvas2D(std::shared_ptr<const Font> font, std::shared_ptr<GpuCache> cache = nullptr);
   ~Canvas2D();
   Canvas2D(const Canvas2D&) = delete;
@@ -101,12 +115,16 @@ class Canvas2D {
     int order;
     std::size_t sequence;
     Program program;
-    std::optional<UiRect> clip;
+    std::optional<PixelRect> clip;  // the scissor
     std::shared_ptr<const Texture> texture;
     std::size_t firstVertex;
     std::size_t vertexCount;
   };
-  void AddQuad(Program program, const std::shared_ptr<const Texture>& texture, const Vertex (&corners)[4]);
+  void AddQuad(Program program, const std::shared_ptr<const Texture>& texture, const Vertex (&corners)[4],
+               const std::optional<PixelRect>& clip);
+  std::optional<PixelRect> CurrentClip() const;  // the clip of PushClip in window pixels
+  // The window pixels over the texture's clear part (style.clearUv), none if empty.
+  PixelRect ClearPixels(const UiRect& rect, const UiStyle& style) const;
   void Use(Program program);
   void Rotate(Vertex (&corners)[4], glm::vec2 pivot, float rotation) const;
   void AddGlyphs(const Font::TextLayout& layout, const UiRect& box, const TextStyle& style, glm::vec2 offset,

@@ -47,7 +47,13 @@ class Image final : public Component {
   const std::string& TextureName() const { return _texture; }
   void SetTextureName(std::string name) { _texture = std::move(name); }
   const std::shared_ptr<const Texture>& CustomTexture() const { return _customTexture; }
-  void SetTexture(std::shared_ptr<const Texture> texture) { _customTexture = std::move(texture); }
+  // `clearUv` (u0, v0, u1, v1) names a part of the picture that is wholly clear, so
+  // its pixels are left out of the drawing (a frame around the screen); empty: none.
+  void SetTexture(std::shared_ptr<const Texture> texture, glm::vec4 clearUv = glm::vec4(0.0f)) {
+    _customTexture = std::move(texture);
+    _clearUv = clearUv;
+  }
+  const glm::vec4& ClearUv() const { return _clearUv; }  // of the picture made in code
 
   float BorderWidth() const { return _borderWidth; }
   const glm::vec4& BorderColor() const { return _borderColor; }
@@ -79,6 +85,7 @@ class Image final : public Component {
   glm::vec4 _shadowColor{0.0f, 0.0f, 0.0f, 0.35f};
   bool _raycastTarget = true;  // catches the pointer
   std::shared_ptr<const Texture> _customTexture;
+  glm::vec4 _clearUv{0.0f};  // u0, v0, u1, v1 of the custom picture's clear part
 };
 
 // The names Image accepts for "texture".

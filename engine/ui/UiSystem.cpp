@@ -444,6 +444,7 @@ void UiSystem::DrawElement(const LaidOutElement& e) {
       UiStyle style;
       style.color = color;
       style.texture = TextureFor(*image);
+      if (image->CustomTexture()) style.clearUv = image->ClearUv();
       UiRect rect = box;
       switch (image->Shape()) {
         case ImageShape::Rect: style.cornerRadius = 0.0f; break;

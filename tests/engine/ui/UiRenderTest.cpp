@@ -1,11 +1,13 @@
 #include <stdlib.h>
 
+#include <memory>
 #include <set>
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
 #include "engine/render/Screenshot.h"
+#include "engine/render/Texture.h"
 #include "engine/render/Window.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -106,6 +108,77 @@ TEST_F(UiRender, APressedButtonIsDrawnSmallerAndDarker) {
   const glm::u8vec4 face = frame.At(150, 480);
   EXPECT_LT(face.r, 230);
   EXPECT_GT(face.r, 150);
+}
+
+// A picture that is clear in its middle, as the red light's frame of the screen is,
+// leaves the pixels over its middle unshaded and looks the same pixel for pixel, its
+// edges on whole pixels or not, square or rounded and cut short by a fill amount.
+TEST_F(UiRender, APictureClearInItsMiddleIsDrawnTheSameWithoutIt) {
+  if (!epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")) GTEST_SKIP() << "the driver counts no shading";
+  // 32 texels a side, clear from texel 8 to texel 23 both ways, coloured so that the
+  // filtering at the parts' edges would show.
+  engine::Image picture(32, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const int edge = std::min(std::min(x, 31 - x), std::min(y, 31 - y));
+      const auto alpha = static_cast<std::uint8_t>(edge < 8 ? 255 - 30 * edge : 0);
+      picture.Set(x, y, {static_cast<std::uint8_t>(8 * x), static_cast<std::uint8_t>(8 * y), 200, alpha});
+    }
+  auto texture = std::make_shared<const engine::Texture>(std::move(picture));
+  const glm::vec4 clearUv = glm::vec4(8.5f, 8.5f, 23.5f, 23.5f) / 32.0f;
+  engine->Instantiate(
+      *TemplateFrom("Ui/Framed", R"({"name": "Framed", "components": [{"type": "Canvas", "sortOrder": 9}],
+    "children": [{"name": "Picture", "components": [{"type": "RectTransform", "size": [1000, 1400]},
+      {"type": "Image", "color": [1, 1, 1, 0.9]}]}]})"));
+  engine::GameObject* object = engine->Find("Picture");
+  ASSERT_NE(object, nullptr);
+  auto* image = object->GetComponent<engine::ui::Image>();
+
+  auto* rect = object->GetComponent<engine::ui::RectTransform>();
+  struct Case {
+    const char* name;
+    glm::vec2 offset;  // canvas units, 2 to a pixel
+    engine::ui::ImageShape shape;
+    float fill;
+  };
+  for (const Case& c : {Case{"on whole pixels", {0.0f, 0.0f}, engine::ui::ImageShape::Rect, 1.0f},
+                        Case{"between pixels", {0.7f, 1.3f}, engine::ui::ImageShape::Rect, 1.0f},
+                        Case{"rounded and part filled", {0.5f, 0.0f}, engine::ui::ImageShape::RoundedRect, 0.6f}}) {
+    rect->SetAnchoredPosition(c.offset);
+    image->SetShape(c.shape);
+    image->SetCornerRadius(120.0f);
+    image->SetFillAmount(c.fill);
+    auto shadedFrame = [&](glm::vec4 clear, GLuint64& shaded) {
+      image->SetTexture(texture, clear);
+      DrawFrame();  // lays the change out
+      GLuint query = 0;
+      glGenQueries(1, &query);
+      glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query);
+      engine::Image frame = DrawFrame();
+      glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+      glGetQueryObjectui64v(query, GL_QUERY_RESULT, &shaded);
+      glDeleteQueries(1, &query);
+      return frame;
+    };
+    GLuint64 wholeShaded = 0, partedShaded = 0;
+    const engine::Image whole = shadedFrame(glm::vec4(0.0f), wholeShaded);
+    const engine::Image parted = shadedFrame(clearUv, partedShaded);
+    int differing = 0;
+    for (int y = 0; y < whole.Height(); ++y)
+      for (int x = 0; x < whole.Width(); ++x) {
+        differing += whole.At(x, y) != parted.At(x, y);
+      }
+    EXPECT_EQ(differing, 0) << c.name;
+    // The clear middle is nearly half the picture's side each way: a fifth of its
+    // 350 k pixels at half scale.
+    EXPECT_GT(wholeShaded, partedShaded + 60'000) << c.name;
+  }
+  // The picture is drawn at all: its edge covers what is under it, its middle not.
+  const engine::Image framed = DrawFrame();
+  image->SetEnabled(false);
+  const engine::Image bare = DrawFrame();
+  EXPECT_NE(framed.At(270, 135), bare.At(270, 135));
+  EXPECT_EQ(framed.At(270, 480), bare.At(270, 480));
 }
 
 }  // namespace
