@@ -93,6 +93,9 @@ class Event {
       if (dispatch.gone) return;
     }
   }
+  // Room for `count` listeners, so that subscribing up to that many takes nothing
+  // from the heap.
+  void Reserve(size_t count) { _entries.reserve(count); }
   size_t Count() const { return _entries.size() - _removed; }
   bool Empty() const { return Count() == 0; }
   void Clear() {

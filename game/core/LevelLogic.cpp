@@ -130,8 +130,18 @@ void LevelLogic::RegisterPlayer() {
 }
 
 void LevelLogic::RaisePlayerChange() {
-  int32_t count = _playerController ? _playerController->Count() : 0;
-  EventManager::TriggerEvent(CustomEventType::OnPlayerChange, EventPayload{{"quantyti", count}});
+  const int32_t count = _playerController ? _playerController->Count() : 0;
+  // The payload is kept, so a change in play takes nothing from the heap; a change
+  // raised by a listener of this one gets a payload of its own, so the listeners after
+  // it still read their count.
+  if (_raisingPlayerChange) {
+    EventManager::TriggerEvent(CustomEventType::OnPlayerChange, EventPayload{{"quantyti", count}});
+    return;
+  }
+  _raisingPlayerChange = true;
+  _playerChange.Set("quantyti", count);
+  EventManager::TriggerEvent(CustomEventType::OnPlayerChange, _playerChange);
+  _raisingPlayerChange = false;
 }
 
 void LevelLogic::RefreshCamera() {

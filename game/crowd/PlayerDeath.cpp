@@ -29,6 +29,9 @@ void PlayerDeath::Reflect(engine::FieldVisitor& v) {
 }
 
 void PlayerDeath::OnEnable() {
+  // A sniper's zone subscribes every member it lists again at each entry into it, so
+  // a member in play gathers a few dozen subscriptions; room for them is kept from here.
+  OnDeath.Reserve(kDeathSubscriptions);
   if (PlayerHealth* health = Authored(_playerHealt, gameObject(), "_playerHealt")) {
     health->OnHealthChange.Remove(this, &PlayerDeath::OnHealthDeath);
     health->OnHealthChange.Add(this, &PlayerDeath::OnHealthDeath);

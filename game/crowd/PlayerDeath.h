@@ -18,7 +18,8 @@ namespace Player {
 class PlayerDeath : public engine::Component {
   ENGINE_COMPONENT(PlayerDeath)
  public:
-  static constexpr float kRemoveDelay = 0.1f;  // seconds of game time, a death without ragdoll
+  static constexpr float kRemoveDelay = 0.1f;        // seconds of game time, a death without ragdoll
+  static constexpr size_t kDeathSubscriptions = 16;  // OnDeath's room, kept from the first enable
 
   void Reflect(engine::FieldVisitor& v) override;
 

@@ -161,6 +161,24 @@ TEST_F(LevelLogicTest, TheLastDeathLosesWithEverythingStopped) {
   EXPECT_EQ(std::count(analytics.begin(), analytics.end(), "level_failed"), 1);
 }
 
+// A listener of the crowd's count that changes it again (a death it causes) raises the
+// new count inside the first dispatch; the listeners after it still read the first.
+TEST_F(LevelLogicTest, ACountChangedInsideItsOwnNoticeLeavesTheLaterListenersTheirs) {
+  Load(3);
+  EventManager::TriggerEvent(CustomEventType::OnGameplayStart);
+  auto crowd = players->Live();
+  auto* bus = EventManager::Instance();
+  ASSERT_NE(bus, nullptr);
+  std::vector<int> seen;
+  bus->eventDictionary[CustomEventType::OnPlayerChange].Add(&seen, [&](const EventPayload* p) {
+    if (p->GetInt("quantyti") == 2) Kill(crowd[1]);
+  });
+  bus->eventDictionary[CustomEventType::OnPlayerChange].Add(
+      &crowd, [&](const EventPayload* p) { seen.push_back(p->GetInt("quantyti")); });
+  Kill(crowd[0]);
+  EXPECT_EQ(seen, (std::vector<int>{1, 2}));  // the inner notice ends first
+}
+
 TEST_F(LevelLogicTest, AfterAWinNothingRunsOnAndASecondStartSendsNoSecondEvent) {
   Load(1);
   EventManager::TriggerEvent(CustomEventType::OnGameplayStart);
