@@ -221,6 +221,7 @@ void DrawList::Finish() {
     std::stable_sort(_blended.begin(), _blended.end(),
                      [](const BlendedMesh& a, const BlendedMesh& b) { return a.distance2 > b.distance2; });
   _instances.clear();
+  _groupParts.clear();
   _opaqueOrder.resize(_opaque.size());
   for (std::size_t i = 0; i < _opaque.size(); ++i) _opaqueOrder[i] = i;
   std::sort(_opaqueOrder.begin(), _opaqueOrder.end(), [this](std::size_t a, std::size_t b) {
@@ -229,8 +230,9 @@ void DrawList::Finish() {
   for (std::size_t index : _opaqueOrder) {
     MeshBatch& batch = _opaque[index];
     SortNearFirst(batch);
-    batch.first = _instances.size();
-    _instances.insert(_instances.end(), batch.instances.begin(), batch.instances.end());
+    std::vector<InstanceData>& upload = batch.parts > 0 ? _groupParts : _instances;
+    batch.first = upload.size();
+    upload.insert(upload.end(), batch.instances.begin(), batch.instances.end());
   }
   for (BlendedMesh& item : _blended) {
     item.first = _instances.size();

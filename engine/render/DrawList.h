@@ -7,7 +7,8 @@
 // near; sprites are grouped by picture in submission order. Finish lays every instance
 // out in drawing order for one upload. A group of parts (a character) is drawn through
 // one mesh merged from its parts' meshes, whose vertices carry their part's number:
-// the batch's instances are then the parts, a character's parts side by side.
+// the batch's instances are then the parts, a character's parts side by side, laid out
+// apart from the other instances (GroupParts) for the program that reads them.
 
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -72,8 +73,6 @@ struct InstanceData {
 InstanceData InstanceOf(const Material& material, const glm::mat4& model, glm::vec4 tint);
 Shading ShadingOf(const Material& material);
 
-static_assert(sizeof(InstanceData) == 7 * sizeof(glm::vec4), "the parts program reads an instance as 7 texels");
-
 struct TrailVertex {
   glm::vec3 position;
   glm::vec4 color;
@@ -86,7 +85,7 @@ class DrawList {
     Shading shading = Shading::Lit;
     std::vector<InstanceData> instances;  // near first after Finish; of a merged mesh, `parts` per drawn group
     std::vector<float> reaches;           // units: how far from the camera each drawn instance reaches
-    std::size_t first = 0;                // index of the first instance in Instances(), set by Finish
+    std::size_t first = 0;                // of its first instance in Instances() (merged: GroupParts()), by Finish
     float reach = 0;                      // the nearest of the reaches, for the order of the batches
     std::size_t parts = 0;                // of a merged mesh: instances per drawn group; 0 for a plain mesh
 
@@ -152,6 +151,8 @@ class DrawList {
   const std::vector<TrailVertex>& TrailVertices() const { return _trailVertices; }
   const std::vector<TrailStrip>& Trails() const { return _trails; }
   const std::vector<InstanceData>& Instances() const { return _instances; }
+  // The merged meshes' parts in drawing order, each batch's groups from its `first` on.
+  const std::vector<InstanceData>& GroupParts() const { return _groupParts; }
   std::size_t OpaqueInstanceCount() const;
   // Merged meshes kept for the groups drawn lately (each is let go some frames after its last use).
   std::size_t MergedMeshCount() const { return _merged.size(); }
@@ -199,6 +200,7 @@ class DrawList {
   std::vector<TrailVertex> _trailVertices;
   std::vector<TrailStrip> _trails;
   std::vector<InstanceData> _instances;     // the frame's upload, in drawing order
+  std::vector<InstanceData> _groupParts;    // the merged meshes' parts, in drawing order
   const Material* _lastMaterial = nullptr;  // the one _lastLook was read from, this frame
   std::shared_ptr<const Material> _heldMaterial;
   InstanceData _lastLook{};

@@ -25,8 +25,13 @@ constexpr GLuint InstanceModelLocation = 3;
 constexpr GLuint InstanceColorLocation = 7;
 constexpr GLuint InstanceSurfaceLocation = 8;
 constexpr GLuint InstanceFogColorLocation = 9;
-// The texture unit the parts program reads the frame's instances from; the pictures use 0.
+// The texture unit the parts program reads the frame's parts from; the pictures use 0.
 constexpr int PartsTextureUnit = 1;
+// Texels of one part of a merged mesh, as the parts program reads them: the model
+// matrix's first three rows (the fourth of a placement is always 0, 0, 0, 1), the
+// colour with the emission, and the fog's colour and amount as they fall on the part.
+// Every texel a vertex fetches costs llvmpipe for each vertex of the crowd.
+constexpr std::size_t PartTexels = 5;
 
 constexpr const char* FogGlsl = R"(
 uniform vec3 uCameraPosition;
@@ -49,8 +54,8 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 #ifdef PARTS
 // A merged mesh: each vertex's part (uv.x) finds its transform and look among the
-// frame's instances, read as a buffer of 7 texels each (InstanceData), a group's parts
-// side by side from uFirstPart on.
+// frame's parts, read as a buffer of 5 texels each (PartTexels), a group's parts side
+// by side from uFirstPart on. The parts of a merged mesh are opaque.
 layout(location = 2) in vec2 aUv;
 uniform samplerBuffer uParts;
 uniform int uFirstPart;
@@ -83,12 +88,12 @@ flat out vec4 vFog;      // colour, amount
 flat out float vAlpha;
 void main() {
 #ifdef PARTS
-  int at = (uFirstPart + gl_InstanceID * uPartCount + int(aUv.x)) * 7;
-  mat4 model = mat4(texelFetch(uParts, at), texelFetch(uParts, at + 1), texelFetch(uParts, at + 2),
-                    texelFetch(uParts, at + 3));
-  vec4 iColor = texelFetch(uParts, at + 4);
-  vec4 iSurface = texelFetch(uParts, at + 5);
-  vec4 iFogColor = texelFetch(uParts, at + 6);
+  int at = (uFirstPart + gl_InstanceID * uPartCount + int(aUv.x)) * 5;
+  mat4 model = transpose(mat4(texelFetch(uParts, at), texelFetch(uParts, at + 1), texelFetch(uParts, at + 2),
+                              vec4(0.0, 0.0, 0.0, 1.0)));
+  vec4 look = texelFetch(uParts, at + 3);  // colour, emission
+  vec4 iColor = vec4(look.rgb, 1.0);
+  vec4 iSurface = vec4(look.a, 0.0, 0.0, 0.0);
 #else
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
 #endif
@@ -109,7 +114,11 @@ void main() {
   vBase = vec4(iColor.rgb, iSurface.x);
 #endif
   vRim = 0.18 * (1.0 - iSurface.x);
+#ifdef PARTS
+  vFog = texelFetch(uParts, at + 4);
+#else
   vFog = vec4(mix(uFogColor, iFogColor.rgb, iFogColor.a), iSurface.y * uFogAmount);
+#endif
   vAlpha = iColor.a;
   gl_Position = uViewProjection * world;
 }
@@ -299,6 +308,7 @@ Renderer::Renderer(std::shared_ptr<GpuCache> cache) : _cache(cache ? std::move(c
   _scaleUpShader = std::make_unique<Shader>("scale up", ScaleUpVertex, ScaleUpFragment);
   glGenVertexArrays(1, &_emptyArray);
   glGenBuffers(1, &_instanceBuffer);
+  glGenBuffers(1, &_partBuffer);
   glGenTextures(1, &_partTexture);
   glGenVertexArrays(1, &_trailArray);
   glGenBuffers(1, &_trailBuffer);
@@ -322,6 +332,7 @@ Renderer::Renderer(std::shared_ptr<GpuCache> cache) : _cache(cache ? std::move(c
 
 Renderer::~Renderer() {
   glDeleteTextures(1, &_partTexture);
+  glDeleteBuffers(1, &_partBuffer);
   glDeleteBuffers(1, &_instanceBuffer);
   glDeleteBuffers(1, &_trailBuffer);
   glDeleteVertexArrays(1, &_trailArray);
@@ -468,7 +479,7 @@ void Renderer::DrawMeshBatch(const std::shared_ptr<const Mesh>& mesh, Shading sh
 void Renderer::DrawMergedBatch(const DrawList::MeshBatch& batch) {
   const std::size_t groups = batch.DrawnCount();
   if (groups == 0) return;
-  // The parts program reads the frame's instances as a buffer texture and needs no
+  // The parts program reads the frame's parts as a buffer texture and needs no
   // instance attributes: the merged mesh's vertex array has none.
   const GpuCache::MeshBuffers& buffers = _cache->Get(batch.mesh);
   ++_stats.stateChanges;
@@ -479,6 +490,34 @@ void Renderer::DrawMergedBatch(const DrawList::MeshBatch& batch) {
   ++_stats.drawCalls;
   _stats.instances += static_cast<int>(groups);
   _stats.triangles += batch.mesh->TriangleCount() * groups;
+}
+
+void Renderer::UploadParts() {
+  // What the parts program would work out the same for every vertex of a part is
+  // worked out here once: the scene's fog or the material's own.
+  const std::vector<InstanceData>& parts = _list.GroupParts();
+  const float fogOn = _fog.enabled ? 1.0f : 0.0f;
+  _partTexels.resize(parts.size() * PartTexels);
+  glm::vec4* texel = _partTexels.data();
+  for (const InstanceData& part : parts) {
+    const glm::mat4 rows = glm::transpose(part.model);
+    texel[0] = rows[0];
+    texel[1] = rows[1];
+    texel[2] = rows[2];
+    texel[3] = {glm::vec3(part.color), part.surface.x};
+    texel[4] = {part.fogColor.a > 0.5f ? glm::vec3(part.fogColor) : _fog.color, part.surface.y * fogOn};
+    texel += PartTexels;
+  }
+  if (_partTexels.empty()) return;
+  StreamVertices(_partBuffer, _partCapacity, _partTexels.data(), _partTexels.size() * sizeof(glm::vec4));
+  if (_partTextureCapacity != _partCapacity) {
+    // The parts program sees the upload as a buffer texture, as large as its storage.
+    _partTextureCapacity = _partCapacity;
+    glActiveTexture(GL_TEXTURE0 + PartsTextureUnit);
+    glBindTexture(GL_TEXTURE_BUFFER, _partTexture);
+    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, _partBuffer);
+    glActiveTexture(GL_TEXTURE0);
+  }
 }
 
 void Renderer::DrawSpriteRun(const DrawList::SpriteRun& run) {
@@ -584,14 +623,7 @@ void Renderer::EndFrame() {
   // One upload for the whole frame; each draw points into its slice.
   const std::vector<InstanceData>& instances = _list.Instances();
   StreamVertices(_instanceBuffer, _instanceCapacity, instances.data(), instances.size() * sizeof(InstanceData));
-  if (_partTextureCapacity != _instanceCapacity) {
-    // The parts program sees the same upload as a buffer texture, as large as its storage.
-    _partTextureCapacity = _instanceCapacity;
-    glActiveTexture(GL_TEXTURE0 + PartsTextureUnit);
-    glBindTexture(GL_TEXTURE_BUFFER, _partTexture);
-    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, _instanceBuffer);
-    glActiveTexture(GL_TEXTURE0);
-  }
+  UploadParts();
 
   const glm::ivec2 internal = InternalSize(_viewport);
   const bool scaled = internal != _viewport;

@@ -98,6 +98,7 @@ class Renderer {
   };
   void DrawMeshBatch(const std::shared_ptr<const Mesh>& mesh, Shading shading, std::size_t first, std::size_t count);
   void DrawMergedBatch(const DrawList::MeshBatch& batch);  // a merged mesh's groups, by the parts program
+  void UploadParts();                                      // the list's group parts as the parts program reads them
   void DrawSpriteRun(const DrawList::SpriteRun& run);      // no picture: blob shadows
   void BindInstances(std::size_t firstInstance);
   void Use(Shader& shader);
@@ -120,8 +121,11 @@ class Renderer {
   unsigned _emptyArray = 0;  // the scale-up's triangle needs no vertex data
   unsigned _instanceBuffer = 0;
   std::size_t _instanceCapacity = 0;  // bytes the GL buffer holds
-  unsigned _partTexture = 0;          // the instance buffer seen as a buffer texture
+  unsigned _partBuffer = 0;           // the merged meshes' parts, PartTexels texels each
+  std::size_t _partCapacity = 0;      // bytes the GL buffer holds
+  unsigned _partTexture = 0;          // the parts' buffer seen as a buffer texture
   std::size_t _partTextureCapacity = 0;
+  std::vector<glm::vec4> _partTexels;  // the frame's parts before their upload
   unsigned _trailArray = 0;
   unsigned _trailBuffer = 0;
   std::size_t _trailCapacity = 0;

@@ -148,7 +148,7 @@ TEST_F(DrawListBatching, GroupsOfTheSameMeshesShareOneMergedMeshAndLayTheirParts
   const std::size_t first = merged.first;
   for (std::size_t group = 0; group < 3; ++group) {
     const float z = std::array{3.0f, 6.0f, 9.0f}[group];
-    const InstanceData* parts = &list.Instances()[first + 3 * group];
+    const InstanceData* parts = &list.GroupParts()[first + 3 * group];
     EXPECT_FLOAT_EQ(parts[0].model[3].z, z);
     EXPECT_FLOAT_EQ(parts[0].model[3].y, 1.0f) << "the body first";
     EXPECT_FLOAT_EQ(parts[1].model[3].y, 2.0f);
