@@ -11,7 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <string>
-#include <tuple>
+#include <utility>
 
 namespace engine {
 
@@ -52,11 +52,13 @@ void main() {
 }
 )";
 
-// The fragment program in three forms, one per kind of quad, so each pixel runs only
+// The fragment program in four forms, one per kind of quad, so each pixel runs only
 // its own kind's sums: llvmpipe runs both sides of a branch for every pixel, and one
-// program for all three paid for two texture reads and every distance on each of them.
+// program for all of them paid for two texture reads and every distance on each pixel.
 // SOLID: flat-coloured shapes and their soft shadows, with no texture read; TEXTURED:
-// shapes filled with a picture; TEXT: glyphs from the font's distance field.
+// shapes filled with a picture; PICTURE: a picture over whole pixels with nothing to
+// cut its edge, where TEXTURED's coverage is 1 at every pixel; TEXT: glyphs from the
+// font's distance field.
 constexpr const char* CanvasFragment = R"(
 in vec2 vLocal;
 in vec2 vUv;
@@ -91,6 +93,8 @@ void main() {
     float outline = smoothstep(edge - w, edge + w, s);
     outColor = vec4(mix(vBorderColor.rgb, vColor.rgb, fill), mix(vBorderColor.a * outline, vColor.a, fill));
   }
+#elif defined(PICTURE)
+  outColor = vColor * texture(uTexture, vUv);
 #elif defined(TEXTURED)
   outColor = Shape(RoundBox(vLocal, vHalfSize, vParams.x), vColor * texture(uTexture, vUv));
 #else
@@ -124,14 +128,6 @@ Canvas2D::PixelRect Intersect(const Canvas2D::PixelRect& a, const Canvas2D::Pixe
 Canvas2D::Canvas2D(std::shared_ptr<const Font> font, std::shared_ptr<GpuCache> cache)
     : _font(std::move(font)), _cache(cache ? std::move(cache) : std::make_shared<GpuCache>()) {
   assert(_font && "the canvas draws text with a font");
-  const std::tuple<Program, const char*, const char*> forms[] = {
-      {Program::Solid, "canvas", ""},
-      {Program::Textured, "canvas (textured)", "#define TEXTURED\n"},
-      {Program::Text, "canvas (text)", "#define TEXT\n"}};
-  for (const auto& [program, name, define] : forms) {
-    _shaders[static_cast<std::size_t>(program)] =
-        std::make_unique<Shader>(name, CanvasVertex, std::string("#version 330 core\n") + define + CanvasFragment);
-  }
   _white = std::make_shared<const Texture>(Texture::White());
   glGenVertexArrays(1, &_vertexArray);
   glGenBuffers(1, &_vertexBuffer);
@@ -256,17 +252,46 @@ void Canvas2D::DrawRect(const UiRect& rect, const UiStyle& style) {
     AddQuad(program, texture, corners, clip);
     return;
   }
-  // The same quad four times, each scissored to a band around the hole: every pixel
-  // outside it is shaded once, from the same triangles, so the picture is the same to
-  // the last bit, and the pixels inside are not shaded at all.
+  // The same quad again for each band around the hole, scissored to it: every pixel
+  // outside the hole is shaded once, from the same triangles, so the picture is the
+  // same to the last bit, and the pixels inside are not shaded at all.
   const PixelRect bands[4] = {{0, hole.y + hole.height, _viewport.x, _viewport.y - hole.y - hole.height},
                               {0, 0, _viewport.x, hole.y},
                               {0, hole.y, hole.x, hole.height},
                               {hole.x + hole.width, hole.y, _viewport.x - hole.x - hole.width, hole.height}};
-  for (const PixelRect& band : bands) {
-    const PixelRect scissor = clip ? Intersect(band, *clip) : band;
-    if (scissor.width > 0 && scissor.height > 0) AddQuad(program, texture, corners, scissor);
+  auto add = [&](PixelRect scissor, Program quadProgram) {
+    if (clip) scissor = Intersect(scissor, *clip);
+    if (scissor.width > 0 && scissor.height > 0) AddQuad(quadProgram, texture, corners, scissor);
+  };
+  const std::optional<PixelRect> pixels = WholePixels(rect);
+  if (radius > 0.0f || fill < 1.0f || !pixels) {
+    for (const PixelRect& band : bands) add(band, program);
+    return;
   }
+  // Over whole pixels, square and not cut short (the frame of the screen), the shape
+  // covers each of its pixels fully but for its outermost ring, where the interpolated
+  // distance may fall a hair short of it: the ring keeps the shape's program, and the
+  // pixels inside it take the picture alone.
+  const PixelRect& outer = *pixels;
+  const PixelRect inner{outer.x + 1, outer.y + 1, outer.width - 2, outer.height - 2};
+  for (const PixelRect& band : bands) add(Intersect(band, inner), Program::Picture);
+  add({outer.x, outer.y, outer.width, 1}, program);
+  add({outer.x, outer.y + outer.height - 1, outer.width, 1}, program);
+  add({outer.x, inner.y, 1, inner.height}, program);
+  add({outer.x + outer.width - 1, inner.y, 1, inner.height}, program);
+}
+
+std::optional<Canvas2D::PixelRect> Canvas2D::WholePixels(const UiRect& rect) const {
+  const glm::vec2 scale = glm::vec2(_viewport) / _canvasSize;
+  const glm::vec2 low = rect.position * scale;
+  const glm::vec2 high = (rect.position + rect.size) * scale;
+  constexpr float kTolerance = 1e-4f;  // pixels
+  if (glm::any(glm::greaterThan(glm::abs(low - glm::round(low)), glm::vec2(kTolerance))) ||
+      glm::any(glm::greaterThan(glm::abs(high - glm::round(high)), glm::vec2(kTolerance))))
+    return std::nullopt;
+  const glm::ivec2 first(glm::round(low));
+  const glm::ivec2 size = glm::ivec2(glm::round(high)) - first;
+  return PixelRect{first.x, _viewport.y - first.y - size.y, size.x, size.y};
 }
 
 std::optional<Canvas2D::PixelRect> Canvas2D::CurrentClip() const {
@@ -359,7 +384,18 @@ void Canvas2D::DrawText(std::string_view text, const UiRect& box, const TextStyl
 }
 
 void Canvas2D::Use(Program program) {
-  Shader& shader = *_shaders[static_cast<std::size_t>(program)];
+  std::unique_ptr<Shader>& slot = _shaders[static_cast<std::size_t>(program)];
+  if (!slot) {
+    // Made when first drawn with: a screen that never shows a kind of quad has no
+    // program for it.
+    constexpr std::pair<const char*, const char*> forms[] = {{"canvas", ""},
+                                                             {"canvas (textured)", "#define TEXTURED\n"},
+                                                             {"canvas (picture)", "#define PICTURE\n"},
+                                                             {"canvas (text)", "#define TEXT\n"}};
+    const auto& [name, define] = forms[static_cast<std::size_t>(program)];
+    slot = std::make_unique<Shader>(name, CanvasVertex, std::string("#version 330 core\n") + define + CanvasFragment);
+  }
+  Shader& shader = *slot;
   shader.Use();
   // What every quad of the frame shares is set once per frame and program.
   if (shader.FrameStamp() == _frameNumber) return;

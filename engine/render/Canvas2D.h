@@ -109,8 +109,8 @@ class Canvas2D {
     glm::vec4 params;  // shape: radius, border, blur, mode; text: outline, 0, 0, mode
     float fillLimit;   // local x beyond which nothing is drawn
   };
-  // The fragment program a quad needs (see the shader's three forms).
-  enum class Program : std::uint8_t { Solid, Textured, Text };
+  // The fragment program a quad needs (see the shader's four forms).
+  enum class Program : std::uint8_t { Solid, Textured, Picture, Text };
   struct Command {
     int order;
     std::size_t sequence;
@@ -125,6 +125,8 @@ class Canvas2D {
   std::optional<PixelRect> CurrentClip() const;  // the clip of PushClip in window pixels
   // The window pixels over the texture's clear part (style.clearUv), none if empty.
   PixelRect ClearPixels(const UiRect& rect, const UiStyle& style) const;
+  // The rect's pixels when each of its edges lies on a pixel's edge, else none.
+  std::optional<PixelRect> WholePixels(const UiRect& rect) const;
   void Use(Program program);
   void Rotate(Vertex (&corners)[4], glm::vec2 pivot, float rotation) const;
   void AddGlyphs(const Font::TextLayout& layout, const UiRect& box, const TextStyle& style, glm::vec2 offset,
@@ -132,7 +134,7 @@ class Canvas2D {
 
   std::shared_ptr<const Font> _font;
   std::shared_ptr<GpuCache> _cache;
-  std::array<std::unique_ptr<Shader>, 3> _shaders;  // by Program
+  std::array<std::unique_ptr<Shader>, 4> _shaders;  // by Program
   std::shared_ptr<const Texture> _white;
   unsigned _vertexArray = 0;
   unsigned _vertexBuffer = 0;
