@@ -1,27 +1,55 @@
 #include "engine/render/DynamicResolution.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
 
-void DynamicResolution::Add(double seconds) {
-  _sum += seconds;
+void DynamicResolution::Add(double seconds, double budgetSeconds) {
+  if (seconds <= 0.0) return;
+  _window[static_cast<std::size_t>(_frames)] = seconds;
+  _windowSeconds += seconds;
   if (++_frames < WindowFrames) return;
-  const double mean = _sum / _frames;
-  _sum = 0.0;
+  // The median, so that a stall (a level loading, a hitch of the machine) moves nothing.
+  std::nth_element(_window.begin(), _window.begin() + WindowFrames / 2, _window.end());
+  const double median = _window[WindowFrames / 2];
+  const double windowSeconds = _windowSeconds;
   _frames = 0;
-  if (mean > DownShare * FrameSeconds) {
-    _roomyWindows = 0;
-    if (_step + 1 < Shares.size()) ++_step;
+  _windowSeconds = 0.0;
+  Judge(median, windowSeconds, budgetSeconds);
+}
+
+void DynamicResolution::Judge(double median, double windowSeconds, double budgetSeconds) {
+  const bool trying = _tryWindowsLeft > 0;
+  if (median > MissShare * budgetSeconds) {
+    _onTimeSeconds = 0.0;
+    if (trying) {
+      // The larger picture does not fit after all: back, and wait longer before the next try.
+      _tryWindowsLeft = 0;
+      ++_step;
+      _tryAfter = std::min(2.0 * _tryAfter, LongestTrySeconds);
+    } else {
+      StepDown(median, budgetSeconds);
+    }
     return;
   }
-  // The drawing grows with the pixels, at most in proportion.
-  const bool roomy = _step > 0 && mean * Shares[_step - 1] / Shares[_step] < UpShare * FrameSeconds;
-  _roomyWindows = roomy ? _roomyWindows + 1 : 0;
-  if (_roomyWindows >= UpWindows) {
-    _roomyWindows = 0;
-    --_step;
-  }
+  if (trying && --_tryWindowsLeft == 0) _tryAfter = std::max(0.5 * _tryAfter, FirstTrySeconds);  // it held
+  if (_step == 0) return;
+  _onTimeSeconds += windowSeconds;
+  if (_onTimeSeconds < _tryAfter) return;
+  _onTimeSeconds = 0.0;
+  --_step;
+  _tryWindowsLeft = TryWindows;
+}
+
+void DynamicResolution::StepDown(double median, double budgetSeconds) {
+  // As far down as the frame would need if its time went with the pixels (it goes
+  // with them at most in proportion), at least one step: a frame far over the budget
+  // reaches the smaller picture it needs in one window instead of one step a window.
+  const double needed = Shares[_step] * budgetSeconds / median;
+  std::size_t step = std::min(_step + 1, Shares.size() - 1);
+  while (step + 1 < Shares.size() && Shares[step] > needed) ++step;
+  _step = step;
 }
 
 void DynamicResolution::Reset() { *this = {}; }

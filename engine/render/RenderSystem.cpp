@@ -102,12 +102,13 @@ void RenderSystem::SetDynamicResolution(bool on) {
   _renderer->SetResolutionScale(1.0f);
 }
 
+void RenderSystem::FrameShown(double seconds, double budgetSeconds) {
+  if (!_dynamicResolution) return;
+  _resolution.Add(seconds, budgetSeconds);
+  _renderer->SetResolutionScale(_resolution.Scale());
+}
+
 void RenderSystem::Render() {
-  if (_dynamicResolution && _renderer->GpuSamples() != _gpuSamplesSeen) {
-    _gpuSamplesSeen = _renderer->GpuSamples();
-    _resolution.Add(_renderer->GpuSeconds());
-    _renderer->SetResolutionScale(_resolution.Scale());
-  }
   const glm::ivec2 drawable = _window.DrawableSize();
   if (drawable.x <= 0 || drawable.y <= 0) return;  // minimised: nothing to draw into
 

@@ -54,11 +54,14 @@ class RenderSystem final : public Subsystem {
   // Shared with 2D drawing, so one upload of a texture serves both.
   const std::shared_ptr<GpuCache>& Cache() const { return _renderer->Cache(); }
   const RenderStats& Stats() const { return _renderer->Stats(); }
-  // While on, the world is drawn at fewer pixels (never under half) when drawing it
-  // would not fit a 60 fps frame, and scaled up to the window; the interface stays
-  // sharp. Off by default, so screenshots and tests draw at full size.
+  // While on, the world is drawn at fewer pixels (never under half) while the frames
+  // shown miss their rate, and scaled up to the window; the interface stays sharp.
+  // Off by default, so screenshots and tests draw at full size.
   void SetDynamicResolution(bool on);
   bool HasDynamicResolution() const { return _dynamicResolution; }
+  // The real time of the frame just shown (from one frame's release to the next) and
+  // the time a frame may take, in seconds: what the fallback decides from.
+  void FrameShown(double seconds, double budgetSeconds);
   // Behind everything when there is no camera and no fog.
   void SetDefaultBackground(glm::vec4 color) { _defaultBackground = color; }
 
@@ -85,7 +88,6 @@ class RenderSystem final : public Subsystem {
   int _framesSincePrune = 0;
   bool _dynamicResolution = false;
   DynamicResolution _resolution;
-  std::uint64_t _gpuSamplesSeen = 0;
   std::uint64_t _frame = 0;         // frames drawn, to tell this frame's gathering of a group's parts
   std::vector<MeshGroup*> _groups;  // the groups with parts this frame, in the order their first part came
 

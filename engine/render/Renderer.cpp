@@ -321,7 +321,6 @@ Renderer::Renderer(std::shared_ptr<GpuCache> cache) : _cache(cache ? std::move(c
   glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(TrailVertex),
                         reinterpret_cast<const void*>(offsetof(TrailVertex, color)));
   glBindVertexArray(0);
-  glGenQueries(static_cast<GLsizei>(_timers.size()), _timers.data());
 
   _quad = std::make_shared<const Mesh>(Mesh::Quad({1.0f, 1.0f}));
   _particleCube = std::make_shared<const Mesh>(Mesh::Box({1.0f, 1.0f, 1.0f}));
@@ -337,7 +336,6 @@ Renderer::~Renderer() {
   glDeleteBuffers(1, &_trailBuffer);
   glDeleteVertexArrays(1, &_trailArray);
   glDeleteVertexArrays(1, &_emptyArray);
-  glDeleteQueries(static_cast<GLsizei>(_timers.size()), _timers.data());
   FreeTarget();
 }
 
@@ -617,8 +615,6 @@ void Renderer::EndFrame() {
   _current = nullptr;
   _list.Finish();
   const std::uint64_t shaderCalls = ShaderCalls();
-  ReadTimer();
-  glBeginQuery(GL_TIME_ELAPSED, _timers[_timerNext]);
 
   // One upload for the whole frame; each draw points into its slice.
   const std::vector<InstanceData>& instances = _list.Instances();
@@ -702,9 +698,6 @@ void Renderer::EndFrame() {
   } else if (_target.framebuffer != 0) {
     FreeTarget();  // back at full size: the smaller frame's memory goes
   }
-  glEndQuery(GL_TIME_ELAPSED);
-  _timerPending[_timerNext] = true;
-  _timerNext = (_timerNext + 1) % _timers.size();
   _stats.stateChanges += static_cast<int>(ShaderCalls() - shaderCalls);
   _cache->Sweep();
   // A GL error here is the engine's own mistake; say so once rather than every frame.
@@ -720,20 +713,6 @@ std::uint64_t Renderer::ShaderCalls() const {
   calls += _partsShader->StateCalls();
   for (const auto& shader : _litShaders) calls += shader->StateCalls();
   return calls;
-}
-
-void Renderer::ReadTimer() {
-  // The oldest query is a few frames old: its answer is there without waiting for the GPU.
-  const unsigned query = _timers[_timerNext];
-  if (!_timerPending[_timerNext]) return;
-  GLint available = 0;
-  glGetQueryObjectiv(query, GL_QUERY_RESULT_AVAILABLE, &available);
-  if (!available) return;
-  GLuint64 nanoseconds = 0;
-  glGetQueryObjectui64v(query, GL_QUERY_RESULT, &nanoseconds);
-  _timerPending[_timerNext] = false;
-  _gpuSeconds = static_cast<double>(nanoseconds) * 1e-9;
-  ++_gpuSamples;
 }
 
 }  // namespace engine

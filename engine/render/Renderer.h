@@ -79,10 +79,6 @@ class Renderer {
   static constexpr float MinResolutionScale = 0.70711f;
   void SetResolutionScale(float scale);
   float ResolutionScale() const { return _resolutionScale; }
-  // The GPU's time for the last measured frame's world and how many were measured;
-  // the answer lags the drawing by a few frames.
-  double GpuSeconds() const { return _gpuSeconds; }
-  std::uint64_t GpuSamples() const { return _gpuSamples; }
 
   const RenderStats& Stats() const { return _stats; }  // of the last EndFrame
   const std::shared_ptr<GpuCache>& Cache() const { return _cache; }
@@ -106,7 +102,6 @@ class Renderer {
   void BindTarget(glm::ivec2 size);
   void FreeTarget();
   void ScaleUp();
-  void ReadTimer();
   std::uint64_t ShaderCalls() const;
 
   std::shared_ptr<GpuCache> _cache;
@@ -132,12 +127,7 @@ class Renderer {
   Shader* _current = nullptr;  // the program in use during EndFrame
   std::uint64_t _frameNumber = 0;
   float _resolutionScale = 1.0f;
-  Target _target;  // the smaller picture, while the scale is below 1
-  std::array<unsigned, 4> _timers{};
-  std::array<bool, 4> _timerPending{};
-  std::size_t _timerNext = 0;
-  double _gpuSeconds = 0.0;
-  std::uint64_t _gpuSamples = 0;
+  Target _target;                     // the smaller picture, while the scale is below 1
   std::shared_ptr<const Mesh> _quad;  // sprites and shadows
   std::shared_ptr<const Mesh> _particleCube;
   std::shared_ptr<const Material> _particleMaterial;

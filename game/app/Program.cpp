@@ -355,6 +355,7 @@ void Program::RunHeadless(engine::Engine& engine) {
 void Program::RunWindowed(engine::Engine& engine, engine::Window& window) {
   auto& input = engine.Add<engine::InputSystem>();
   engine::FramePacer pacer(MaxFramesPerSecond);
+  auto* render = engine.Get<engine::RenderSystem>();
   FrameLoop* running = nullptr;
   FrameLoop loop({
       .now = [] { return static_cast<double>(SDL_GetTicks64()) / 1000.0; },
@@ -389,7 +390,10 @@ void Program::RunWindowed(engine::Engine& engine, engine::Window& window) {
           [&] {
             const int target = engine.Clock().targetFrameRate;
             pacer.SetTargetFps(target > 0 ? std::min<double>(target, MaxFramesPerSecond) : MaxFramesPerSecond);
-            pacer.Wait();
+            const double shown = pacer.Wait();
+            // The fallback to fewer pixels judges the frames the player is shown; a
+            // paused game's frames (a window in the background) say nothing of play.
+            if (render && !_paused) render->FrameShown(shown, 1.0 / pacer.TargetFps());
           },
   });
   running = &loop;
