@@ -70,7 +70,9 @@ class MeshRenderer : public Component {
 
   // Resolved by the render system on first draw and after a change of shape.
   std::shared_ptr<const Mesh> _mesh;
-  glm::vec3 _meshScale{1.0f};  // from the mesh's unit size to the renderer's size
+  glm::vec3 _meshScale{1.0f};            // from the mesh's unit size to the renderer's size
+  std::shared_ptr<const Mesh> _lowMesh;  // as part of a group far away: fewer triangles at the same place
+  float _rounding = 0.0f;                // units by which _lowMesh differs; 0: it has none
   bool _meshDirty = true;
   Ref<MeshGroup> _group;  // the nearest MeshGroup above, looked for on the first draw after OnEnable
   bool _groupResolved = false;

@@ -58,6 +58,18 @@ ScaledShape UnitShape(const PrimitiveShape& s) {
   return out;
 }
 
+LowDetail LowDetailOf(const PrimitiveShape& s) {
+  if (s.kind != PrimitiveKind::RoundedBox) return {s, 0.0f};
+  // The radius as Mesh::RoundedBox clamps it; a box with none is already plain.
+  const glm::vec3 half = glm::abs(s.size) * 0.5f;
+  const float radius = std::clamp(s.cornerRadius, 0.0f, std::min({half.x, half.y, half.z}));
+  if (radius <= 0.0f) return {s, 0.0f};
+  PrimitiveShape box;
+  box.kind = PrimitiveKind::Box;
+  box.size = s.size;
+  return {box, radius};
+}
+
 std::size_t PrimitiveCache::ShapeHash::operator()(const PrimitiveShape& s) const noexcept {
   // Every field takes part in equality, so every field feeds the hash.
   float numbers[6] = {s.size.x, s.size.y, s.size.z, s.cornerRadius, s.radius, s.height};

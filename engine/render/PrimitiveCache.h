@@ -40,6 +40,18 @@ struct ScaledShape {
 };
 ScaledShape UnitShape(const PrimitiveShape& shape);
 
+// The shape with fewer triangles that a character's part takes from far enough away,
+// and how far the two lie apart (units): a rounded box's plain box of the same size
+// (12 triangles instead of 44 or more), whose faces and colours differ from the rounded
+// ones only in a band as wide as the rounding. Drawn once the rounding spans a pixel or
+// less, the two pictures differ in single pixels at the edges. A shape without such a
+// form gives itself and 0.
+struct LowDetail {
+  PrimitiveShape shape;
+  float rounding = 0.0f;  // units; 0: no lower detail
+};
+LowDetail LowDetailOf(const PrimitiveShape& shape);
+
 // Builds the shape. Default segments: roundedbox 1 (a chamfer the normals round off;
 // the cost is per triangle), capsule and sphere 12, cylinder 16, plane 1.
 Mesh BuildPrimitive(const PrimitiveShape& shape);

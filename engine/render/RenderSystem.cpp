@@ -70,6 +70,10 @@ const std::shared_ptr<const Mesh>& RenderSystem::ResolveMesh(MeshRenderer& r) {
     const ScaledShape unit = r._meshAsset ? ScaledShape{} : UnitShape(r._shape);
     r._mesh = r._meshAsset ? r._meshAsset->GetMesh() : _primitives.Get(unit.shape);
     r._meshScale = unit.scale;
+    // The plainer form lies where the shape does: a shape kept at its size has one of
+    // its size too, so the part's placement serves both. Made when a group first draws it.
+    r._rounding = r._meshAsset || unit.scale != glm::vec3(1.0f) ? 0.0f : LowDetailOf(r._shape).rounding;
+    r._lowMesh.reset();
     r._meshDirty = false;
   }
   return r._mesh;
@@ -131,7 +135,7 @@ void RenderSystem::Render() {
   _renderer->SetFog(fog ? fog->Settings() : fogSettings);
 
   _renderer->BeginFrame(view, drawable);
-  DrawMeshes(FrustumPlanes(view.projection * view.view));
+  DrawMeshes(view, drawable);
   for (ParticleSystem* p : _particles.Each()) _renderer->DrawParticles(p->Simulation());
   for (TrailRenderer* t : _trails.Each()) _renderer->DrawTrail(t->GetTrail());
   DrawSprites();
@@ -157,7 +161,26 @@ MeshGroup* RenderSystem::GroupOf(MeshRenderer& r) {
   return group && group->IsActiveAndEnabled() ? group : nullptr;
 }
 
-void RenderSystem::DrawMeshes(const std::array<glm::vec4, 6>& frustum) {
+void RenderSystem::PickDetail(MeshGroup& group, float pixelsAtOne) const {
+  // A unit at clip w spans pixelsAtOne / w pixels; a part whose rounding spans a pixel
+  // or less at the group's nearest point takes its plainer form there, and so anywhere
+  // farther. A group reaching behind the camera's plane keeps every part as it is.
+  const bool far = _lowDetail && group._nearest > 0.0f;
+  const float most = far ? group._nearest / pixelsAtOne : 0.0f;  // units in a pixel
+  for (std::size_t i = 0; i < group._parts.size(); ++i) {
+    const MeshGroup::PartDetail& detail = group._details[i];
+    if (detail.rounding > 0.0f && detail.rounding <= most) group._parts[i].mesh = detail.lowMesh;
+  }
+}
+
+void RenderSystem::DrawMeshes(const CameraView& view, glm::ivec2 drawable) {
+  const glm::mat4 viewProjection = view.projection * view.view;
+  const std::array<glm::vec4, 6> frustum = FrustumPlanes(viewProjection);
+  // Clip w of a world point, and the pixels a unit spans at w = 1 (the window's, not the
+  // smaller picture's of dynamic resolution, so the choice never hangs on the fallback).
+  const glm::vec4 clipW{viewProjection[0][3], viewProjection[1][3], viewProjection[2][3], viewProjection[3][3]};
+  const float clipWPerUnit = glm::length(glm::vec3(clipW));
+  const float pixelsAtOne = 0.5f * static_cast<float>(drawable.y) * std::abs(view.projection[1][1]);
   ++_frame;
   _groups.clear();
   for (MeshRenderer* r : _meshes.Each()) {
@@ -175,21 +198,27 @@ void RenderSystem::DrawMeshes(const std::array<glm::vec4, 6>& frustum) {
     MeshGroup* group = GroupOf(*r);
     const bool visible = SphereVisible(frustum, centre, radius);
     if (group) {
+      const float nearest = glm::dot(glm::vec3(clipW), centre) + clipW.w - radius * clipWPerUnit;
       if (group->_frame != _frame) {
         group->_frame = _frame;
         group->_parts.clear();
+        group->_details.clear();
         group->_visible = false;
+        group->_nearest = nearest;
         _groups.push_back(group);
       }
       group->_visible = group->_visible || visible;
+      group->_nearest = std::min(group->_nearest, nearest);
     }
     if (visible || group) {
       const bool unit = r->_meshScale != glm::vec3(1.0f);
       const glm::mat4 placed = unit ? glm::scale(model, r->_meshScale) : model;
       const Material* material = r->_material ? r->_material.get() : _defaultMaterial.get();
-      if (group)
+      if (group) {
+        if (r->_rounding > 0.0f && !r->_lowMesh) r->_lowMesh = _primitives.Get(LowDetailOf(r->_shape).shape);
         group->_parts.push_back({&mesh, material, placed, r->_tint});
-      else
+        group->_details.push_back({&r->_lowMesh, r->_rounding * std::max({scale.x, scale.y, scale.z})});
+      } else
         _renderer->DrawMesh(mesh, r->_material ? r->_material : _defaultMaterial, placed, r->_tint);
       if (r->_face) {
         // Two upright eyes on the +Z side, a little above the middle, half sunk in.
@@ -199,9 +228,10 @@ void RenderSystem::DrawMeshes(const std::array<glm::vec4, 6>& frustum) {
           const glm::vec3 at{bounds.Center().x + side * 0.2f * size.x, bounds.Center().y + 0.08f * size.y,
                              bounds.max.z};
           const glm::mat4 eye = glm::scale(glm::translate(model, at), eyeScale);
-          if (group)
+          if (group) {
             group->_parts.push_back({&_eyeMesh, _eyeMaterial.get(), eye, r->_eyeColor});
-          else
+            group->_details.emplace_back();
+          } else
             _renderer->DrawMesh(_eyeMesh, _eyeMaterial, eye, r->_eyeColor);
         }
       }
@@ -220,7 +250,10 @@ void RenderSystem::DrawMeshes(const std::array<glm::vec4, 6>& frustum) {
     }
   }
   for (MeshGroup* group : _groups)
-    if (group->_visible) _renderer->DrawGroup(group->_parts.data(), group->_parts.size());
+    if (group->_visible) {
+      PickDetail(*group, pixelsAtOne);
+      _renderer->DrawGroup(group->_parts.data(), group->_parts.size());
+    }
 }
 
 void RenderSystem::DrawSprites() {

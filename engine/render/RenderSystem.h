@@ -62,13 +62,20 @@ class RenderSystem final : public Subsystem {
   // The real time of the frame just shown (from one frame's release to the next) and
   // the time a frame may take, in seconds: what the fallback decides from.
   void FrameShown(double seconds, double budgetSeconds);
+  // While on (the default), a character's rounded parts (below a MeshGroup) are drawn as
+  // plain boxes beyond the distance where their rounding spans a pixel or less of the
+  // window, so a far crowd costs llvmpipe fewer triangles for the same picture but for
+  // single pixels at its edges; near characters are drawn as they are.
+  void SetLowDetail(bool on) { _lowDetail = on; }
+  bool HasLowDetail() const { return _lowDetail; }
   // Behind everything when there is no camera and no fog.
   void SetDefaultBackground(glm::vec4 color) { _defaultBackground = color; }
 
   std::size_t MeshRendererCount() const { return _meshes.Size(); }
 
  private:
-  void DrawMeshes(const std::array<glm::vec4, 6>& frustum);
+  void DrawMeshes(const CameraView& view, glm::ivec2 drawable);
+  void PickDetail(MeshGroup& group, float pixelsAtOne) const;  // each part's form for this frame
   void DrawSprites();
   const std::shared_ptr<const Mesh>& ResolveMesh(MeshRenderer& r);
   MeshGroup* GroupOf(MeshRenderer& r);  // the enabled group it is a part of, or none
@@ -87,6 +94,7 @@ class RenderSystem final : public Subsystem {
   glm::vec4 _defaultBackground{0.93f, 0.84f, 0.70f, 1.0f};
   int _framesSincePrune = 0;
   bool _dynamicResolution = false;
+  bool _lowDetail = true;
   DynamicResolution _resolution;
   std::uint64_t _frame = 0;         // frames drawn, to tell this frame's gathering of a group's parts
   std::vector<MeshGroup*> _groups;  // the groups with parts this frame, in the order their first part came

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -304,13 +305,16 @@ constexpr const char* Figure = R"({"name": "NAME", "transform": {"position": [X,
       ]}
    ]})";
 
-std::string Figures() {
+// A figure's name, x, z and turn about y.
+using Placement = std::array<const char*, 4>;
+constexpr std::array<Placement, 4> Placements{{{"Near", "-0.8", "1", "200"},
+                                               {"Middle", "0.6", "4", "160"},
+                                               {"Far", "-1.5", "9", "180"},
+                                               {"Edge", "-2.7", "3", "180"}}};
+
+std::string Figures(std::span<const Placement> placed = Placements) {
   std::string scene = FigureScene;
   std::string figures;
-  const std::array<std::array<const char*, 4>, 4> placed{{{"Near", "-0.8", "1", "200"},
-                                                          {"Middle", "0.6", "4", "160"},
-                                                          {"Far", "-1.5", "9", "180"},
-                                                          {"Edge", "-2.7", "3", "180"}}};
   for (const auto& [name, x, z, turn] : placed) {
     std::string figure = Figure;
     for (auto [key, value] : {std::pair{"NAME", name}, {"X", x}, {"Z", z}, {"TURN", turn}})
@@ -372,6 +376,45 @@ TEST_F(RenderSystemRender, AGroupsMergedMeshLooksAsItsPartsDrawnOneByOneAndFollo
   const auto [posed, posedApart] = same("an arm raised, a figure turned and a hat put on");
   EXPECT_EQ(posed.drawCalls, posedApart.drawCalls - 1) << "the hat's figure is a kind of its own";
   EXPECT_GT(Difference(built, drawn(true).first).first, 100) << "the merged figures moved";
+}
+
+// Far away, a figure's rounded parts are drawn as plain boxes once their rounding spans
+// a pixel or less: fewer triangles, the same picture but for single pixels at their
+// edges, and the near figure exactly as it was. At 320 pixels high a unit spans about
+// 307 pixels at a depth of 1: the arm's rounding (0.06) is a pixel from a depth of about
+// 18 on, the body's (0.1) from about 31.
+TEST_F(RenderSystemRender, FarFiguresDrawTheirRoundedPartsAsBoxesAndLookTheSame) {
+  content.Write("Materials/Accent.json", R"({"_Color": [0.95, 0.95, 0.9]})");
+  constexpr std::array<Placement, 3> placed{{{"Near", "-0.8", "1", "200"},    // depth about 7
+                                             {"Middle", "1.5", "22", "160"},  // about 27: the arm plain
+                                             {"Far", "-2.5", "45", "180"}}};  // about 50: the body too
+  std::string scene = Figures(placed);
+  const std::string nearFog = R"("start": 5, "end": 30)";
+  scene.replace(scene.find(nearFog), nearFog.size(), R"("start": 80, "end": 95)");  // every figure in clear air
+  engine->Instantiate(*TemplateFrom("Prefabs/Figures", scene));
+  auto drawn = [&](bool low) {
+    system->SetLowDetail(low);
+    const Image image = Frame();
+    return std::pair{image, system->Stats()};
+  };
+  const auto [full, fullStats] = drawn(false);
+  const auto [low, lowStats] = drawn(true);
+  EXPECT_EQ(lowStats.drawCalls, fullStats.drawCalls + 2) << "the two far figures are two more kinds";
+  constexpr std::size_t saved = 44 - 12;  // a rounded box of one segment against a box
+  EXPECT_EQ(fullStats.triangles - lowStats.triangles, 3 * saved)
+      << "the middle figure's arm, the far one's arm and body";
+
+  const auto [pixels, most] = Difference(full, low);
+  EXPECT_GT(pixels, 0) << "the far figures' edges";
+  EXPECT_LE(pixels, 50);
+  // The near figure, drawn below the far ones, is untouched: every row under theirs is the same.
+  const int farthestFeet = std::max(PixelOf("Middle").y, PixelOf("Far").y) + 2;
+  for (int y = farthestFeet; y < Size.y; ++y)
+    for (int x = 0; x < Size.x; ++x) ASSERT_EQ(full.At(x, y), low.At(x, y)) << "at " << x << ", " << y;
+
+  // Near enough again, the middle figure is drawn whole.
+  engine->Find("Middle")->transform().SetPosition({1.5f, 0.0f, 6.0f});
+  EXPECT_EQ(drawn(false).second.triangles - drawn(true).second.triangles, 2 * saved);
 }
 
 // Seen from straight above, a blob shadow is a soft disc: darkest over its middle,
