@@ -22,7 +22,8 @@ namespace {
 struct Pcm {
   int channels = 0;
   int sampleRate = 0;
-  std::vector<std::int16_t> samples;
+  std::size_t frames = 0;
+  std::vector<std::int16_t> samples;  // empty when only the length is kept
 };
 
 constexpr std::uint16_t kFormatPcm = 1;
@@ -75,7 +76,7 @@ std::optional<std::string> ReadWavFormat(std::span<const std::uint8_t> body, Wav
   return std::nullopt;
 }
 
-std::optional<Pcm> DecodeWav(std::span<const std::uint8_t> bytes, const std::string& origin) {
+std::optional<Pcm> DecodeWav(std::span<const std::uint8_t> bytes, const std::string& origin, AudioClip::Keep keep) {
   auto fail = [&](const std::string& why) -> std::optional<Pcm> {
     spdlog::error("audio: '{}' is not a usable WAV file: {}", origin, why);
     return std::nullopt;
@@ -119,13 +120,18 @@ std::optional<Pcm> DecodeWav(std::span<const std::uint8_t> bytes, const std::str
   Pcm pcm;
   pcm.channels = format->channels;
   pcm.sampleRate = static_cast<int>(format->sampleRate);
+  pcm.frames = frames;
+  if (keep == AudioClip::Keep::LengthOnly) return pcm;
   pcm.samples.resize(frames * format->channels);
   for (std::size_t i = 0; i < pcm.samples.size(); ++i)
     pcm.samples[i] = static_cast<std::int16_t>(ReadU16(*data, i * 2));
   return pcm;
 }
 
-std::optional<Pcm> DecodeOggVorbis(std::span<const std::uint8_t> bytes, const std::string& origin) {
+// The whole stream is decoded even when only its length is kept: the decoder's count
+// of frames is the length, and a stream damaged after its first pages is refused alike.
+std::optional<Pcm> DecodeOggVorbis(std::span<const std::uint8_t> bytes, const std::string& origin,
+                                   AudioClip::Keep keep) {
   auto fail = [&](const std::string& why) -> std::optional<Pcm> {
     spdlog::error("audio: '{}' is not a usable Ogg Vorbis file: {}", origin, why);
     return std::nullopt;
@@ -144,16 +150,23 @@ std::optional<Pcm> DecodeOggVorbis(std::span<const std::uint8_t> bytes, const st
   Pcm pcm;
   pcm.channels = channels;
   pcm.sampleRate = sampleRate;
+  pcm.frames = static_cast<std::size_t>(frames);
+  if (keep == AudioClip::Keep::LengthOnly) return pcm;
   pcm.samples.assign(output, output + static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
   return pcm;
 }
 
 }  // namespace
 
-AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector<std::int16_t> samples)
-    : _name(std::move(name)), _channels(channels), _sampleRate(sampleRate), _samples(std::move(samples)) {}
+AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::size_t frames,
+                     std::vector<std::int16_t> samples)
+    : _name(std::move(name)),
+      _channels(channels),
+      _sampleRate(sampleRate),
+      _frames(frames),
+      _samples(std::move(samples)) {}
 
-std::shared_ptr<const AudioClip> AudioClip::Load(const std::filesystem::path& path) {
+std::shared_ptr<const AudioClip> AudioClip::Load(const std::filesystem::path& path, Keep keep) {
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     spdlog::error("audio: cannot open '{}'", path.string());
@@ -164,23 +177,23 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::filesystem::path& pa
     spdlog::error("audio: cannot read '{}'", path.string());
     return nullptr;
   }
-  return LoadFromMemory(path.stem().string(), bytes, path.string());
+  return LoadFromMemory(path.stem().string(), bytes, path.string(), keep);
 }
 
 std::shared_ptr<const AudioClip> AudioClip::LoadFromMemory(std::string name, std::span<const std::uint8_t> bytes,
-                                                           std::string_view origin) {
+                                                           std::string_view origin, Keep keep) {
   std::string where = origin.empty() ? name : std::string(origin);
   std::optional<Pcm> pcm;
   if (HasTag(bytes, 0, "RIFF")) {
-    pcm = DecodeWav(bytes, where);
+    pcm = DecodeWav(bytes, where, keep);
   } else if (HasTag(bytes, 0, "OggS")) {
-    pcm = DecodeOggVorbis(bytes, where);
+    pcm = DecodeOggVorbis(bytes, where, keep);
   } else {
     spdlog::error("audio: '{}' is neither a WAV nor an Ogg Vorbis file", where);
   }
   if (!pcm) return nullptr;
   return std::shared_ptr<const AudioClip>(
-      new AudioClip(std::move(name), pcm->channels, pcm->sampleRate, std::move(pcm->samples)));
+      new AudioClip(std::move(name), pcm->channels, pcm->sampleRate, pcm->frames, std::move(pcm->samples)));
 }
 
 std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, int channels, int sampleRate,
@@ -189,7 +202,9 @@ std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, int ch
   assert(sampleRate > 0 && "an audio clip needs a positive sample rate");
   assert(!samples.empty() && samples.size() % static_cast<std::size_t>(channels) == 0 &&
          "an audio clip needs whole, non-empty sample frames");
-  return std::shared_ptr<const AudioClip>(new AudioClip(std::move(name), channels, sampleRate, std::move(samples)));
+  const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
+  return std::shared_ptr<const AudioClip>(
+      new AudioClip(std::move(name), channels, sampleRate, frames, std::move(samples)));
 }
 
 bool AudioClip::IsAudioFile(const std::filesystem::path& path) {

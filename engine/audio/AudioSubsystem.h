@@ -4,6 +4,7 @@
 // real frame time, and teaches the resource store to load audio clips (.wav, .ogg).
 #include <memory>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Subsystem.h"
 
@@ -33,8 +34,9 @@ class AudioSubsystem final : public Subsystem {
   std::unique_ptr<AudioSystem> _system;
 };
 
-// Lets `store` load AudioClip resources from .wav and .ogg files. A file that cannot
-// be decoded is a content error naming it.
-void RegisterAudioLoaders(ResourceStore& store);
+// Lets `store` load AudioClip resources from .wav and .ogg files, keeping what `keep`
+// says (a silent system's clips keep only their length). A file that cannot be decoded
+// is a content error naming it.
+void RegisterAudioLoaders(ResourceStore& store, AudioClip::Keep keep = AudioClip::Keep::Samples);
 
 }  // namespace engine

@@ -152,6 +152,10 @@ unsigned AudioSystem::BufferFor(const std::shared_ptr<const AudioClip>& clip) {
     alDeleteBuffers(1, &found->second.buffer);
     _device->buffers.erase(found);
   }
+  if (clip->Samples().empty()) {
+    spdlog::error("audio: clip '{}' was loaded for players without a device and has no samples to play", clip->Name());
+    return 0;
+  }
   alGetError();
   ALuint buffer = 0;
   alGenBuffers(1, &buffer);

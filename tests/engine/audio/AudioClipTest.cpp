@@ -141,11 +141,37 @@ std::vector<BadHeader> BadHeaders() {
 }
 
 TEST(AudioClipWav, MalformedHeadersGiveNoClip) {
-  for (const BadHeader& bad : BadHeaders()) {
-    SCOPED_TRACE(bad.what);
-    LogCapture log;
-    EXPECT_EQ(AudioClip::LoadFromMemory("bad", bad.bytes), nullptr);
-    EXPECT_TRUE(log.Has(spdlog::level::err, bad.logged)) << (log.Lines().empty() ? "nothing logged" : log.Lines()[0]);
+  for (AudioClip::Keep keep : {AudioClip::Keep::Samples, AudioClip::Keep::LengthOnly}) {
+    for (const BadHeader& bad : BadHeaders()) {
+      SCOPED_TRACE(std::string(bad.what) + (keep == AudioClip::Keep::LengthOnly ? ", length only" : ""));
+      LogCapture log;
+      EXPECT_EQ(AudioClip::LoadFromMemory("bad", bad.bytes, {}, keep), nullptr);
+      EXPECT_TRUE(log.Has(spdlog::level::err, bad.logged)) << (log.Lines().empty() ? "nothing logged" : log.Lines()[0]);
+    }
+  }
+}
+
+// Players without a device keep time by the clip's length: it is the decoded clip's,
+// with no samples held.
+TEST(AudioClipWav, KeepingTheLengthOnlyKeepsWhatTheSamplesAre) {
+  Format stereo;
+  stereo.channels = 2;
+  stereo.sampleRate = 4;
+  Bytes partial = SampleBytes({10, 20, 30, 40, 50});
+  partial.push_back(0x55);
+  for (const Bytes& wav :
+       {Wav(stereo, {1, -1, 2, -2, 3, -3, 4, -4}), Wav({}, kMono),
+        Riff({Chunk("fmt ", FmtBody(stereo)), Chunk("LIST", Bytes(3, 0)), Chunk("data", partial)})}) {
+    auto full = AudioClip::LoadFromMemory("full", wav);
+    auto length = AudioClip::LoadFromMemory("length", wav, {}, AudioClip::Keep::LengthOnly);
+    ASSERT_NE(full, nullptr);
+    ASSERT_NE(length, nullptr);
+    EXPECT_EQ(length->Channels(), full->Channels());
+    EXPECT_EQ(length->SampleRate(), full->SampleRate());
+    EXPECT_EQ(length->FrameCount(), full->FrameCount());
+    EXPECT_FLOAT_EQ(length->Length(), full->Length());
+    EXPECT_TRUE(length->Samples().empty());
+    EXPECT_FALSE(full->Samples().empty());
   }
 }
 
@@ -229,6 +255,10 @@ TEST(AudioClipOgg, DecodesWhatARealEncoderWrites) {
   ASSERT_NE(fromFile, nullptr);
   EXPECT_EQ(fromFile->Name(), "cue");
   EXPECT_EQ(fromFile->FrameCount(), clip->FrameCount());
+  auto lengthOnly = AudioClip::Load(temp.Path() / "cue.wav", AudioClip::Keep::LengthOnly);
+  ASSERT_NE(lengthOnly, nullptr);
+  EXPECT_EQ(lengthOnly->FrameCount(), clip->FrameCount());
+  EXPECT_TRUE(lengthOnly->Samples().empty());
 #endif
 }
 
