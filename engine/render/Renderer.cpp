@@ -114,7 +114,9 @@ void main() {
   vBase = vec4(iColor.rgb, iSurface.x);
 #endif
   vRim = 0.18 * (1.0 - iSurface.x);
-#ifdef PARTS
+#if defined(PARTS) && defined(SCENE_FOG)
+  vFog = vec4(uFogColor, uFogAmount);  // the same for every part of the draw: one texel fewer a vertex
+#elif defined(PARTS)
   vFog = texelFetch(uParts, at + 4);
 #else
   vFog = vec4(mix(uFogColor, iFogColor.rgb, iFogColor.a), iSurface.y * uFogAmount);
@@ -289,10 +291,12 @@ void main() { outColor = texture(uWorld, vUv); }
 
 std::string Join(const char* head, const char* body) { return std::string(head) + FogGlsl + body; }
 
-std::unique_ptr<Shader> LitShader(bool flat, bool ground, bool parts = false) {
+std::unique_ptr<Shader> LitShader(bool flat, bool ground, bool parts = false, bool sceneFog = false) {
   const std::string head = std::string("#version 330 core\n") + (flat ? "#define FLAT\n" : "") +
-                           (ground ? "#define GROUND\n" : "") + (parts ? "#define PARTS\n" : "");
-  const std::string name = std::string(ground ? "ground" : "lit") + (flat ? " (flat)" : "") + (parts ? " (parts)" : "");
+                           (ground ? "#define GROUND\n" : "") + (parts ? "#define PARTS\n" : "") +
+                           (sceneFog ? "#define SCENE_FOG\n" : "");
+  const std::string name = std::string(ground ? "ground" : "lit") + (flat ? " (flat)" : "") +
+                           (parts ? " (parts)" : "") + (sceneFog ? " (scene fog)" : "");
   return std::make_unique<Shader>(name, head + FogGlsl + LitVertex, head + LitFragment);
 }
 
@@ -301,7 +305,7 @@ std::unique_ptr<Shader> LitShader(bool flat, bool ground, bool parts = false) {
 Renderer::Renderer(std::shared_ptr<GpuCache> cache) : _cache(cache ? std::move(cache) : std::make_shared<GpuCache>()) {
   for (bool flat : {false, true})
     for (bool ground : {false, true}) LitProgram(flat, ground) = LitShader(flat, ground);
-  _partsShader = LitShader(false, false, true);
+  for (bool sceneFog : {false, true}) _partsShaders[sceneFog] = LitShader(false, false, true, sceneFog);
   _spriteShader = std::make_unique<Shader>("sprite", SpriteVertex, Join(SpriteFragmentHead, SpriteFragmentBody));
   _shadowShader = std::make_unique<Shader>("shadow", SpriteVertex, Join(SpriteFragmentHead, ShadowFragmentBody));
   _trailShader = std::make_unique<Shader>("trail", TrailVertexSource, Join(TrailFragmentHead, TrailFragmentBody));
@@ -424,7 +428,7 @@ void Renderer::Use(Shader& shader) {
   shader.Set("uFogColor", _fog.color);
   shader.Set("uFogRange", glm::vec2(_fog.start, 1.0f / std::max(_fog.end - _fog.start, 1e-4f)));
   shader.Set("uFogAmount", _fog.enabled ? 1.0f : 0.0f);
-  if (&shader == _partsShader.get()) shader.Set("uParts", PartsTextureUnit);
+  if (&shader == _partsShaders[0].get() || &shader == _partsShaders[1].get()) shader.Set("uParts", PartsTextureUnit);
   const bool sprite = &shader == _spriteShader.get() || &shader == _shadowShader.get();
   if (!sprite && &shader != _trailShader.get()) {
     shader.Set("uLightDirection", glm::normalize(_light.direction));
@@ -481,9 +485,15 @@ void Renderer::DrawMergedBatch(const DrawList::MeshBatch& batch) {
   // instance attributes: the merged mesh's vertex array has none.
   const GpuCache::MeshBuffers& buffers = _cache->Get(batch.mesh);
   ++_stats.stateChanges;
-  Use(*_partsShader);
-  _partsShader->Set("uFirstPart", static_cast<int>(batch.first));
-  _partsShader->Set("uPartCount", static_cast<int>(batch.parts));
+  // Parts that all take the scene's fog in full (a crowd's, as a rule) leave their
+  // fog texel unread.
+  const bool sceneFog = std::all_of(batch.instances.begin(), batch.instances.end(), [](const InstanceData& part) {
+    return part.fogColor.a <= 0.5f && part.surface.y == 1.0f;
+  });
+  Shader& shader = *_partsShaders[sceneFog];
+  Use(shader);
+  shader.Set("uFirstPart", static_cast<int>(batch.first));
+  shader.Set("uPartCount", static_cast<int>(batch.parts));
   glDrawElementsInstanced(GL_TRIANGLES, buffers.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(groups));
   ++_stats.drawCalls;
   _stats.instances += static_cast<int>(groups);
@@ -710,7 +720,7 @@ void Renderer::EndFrame() {
 std::uint64_t Renderer::ShaderCalls() const {
   std::uint64_t calls = _spriteShader->StateCalls() + _shadowShader->StateCalls() + _trailShader->StateCalls() +
                         _scaleUpShader->StateCalls();
-  calls += _partsShader->StateCalls();
+  for (const auto& shader : _partsShaders) calls += shader->StateCalls();
   for (const auto& shader : _litShaders) calls += shader->StateCalls();
   return calls;
 }

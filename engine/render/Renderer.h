@@ -107,8 +107,8 @@ class Renderer {
   std::shared_ptr<GpuCache> _cache;
   std::unique_ptr<Shader>& LitProgram(bool flat, bool ground) { return _litShaders[(flat ? 2 : 0) + (ground ? 1 : 0)]; }
 
-  std::array<std::unique_ptr<Shader>, 4> _litShaders;  // by LitProgram
-  std::unique_ptr<Shader> _partsShader;                // merged meshes: each vertex placed by its part's instance
+  std::array<std::unique_ptr<Shader>, 4> _litShaders;    // by LitProgram
+  std::array<std::unique_ptr<Shader>, 2> _partsShaders;  // merged meshes, by whether every part takes the scene's fog
   std::unique_ptr<Shader> _spriteShader;
   std::unique_ptr<Shader> _shadowShader;  // blob shadows, their disc worked out per pixel
   std::unique_ptr<Shader> _trailShader;

@@ -378,6 +378,29 @@ TEST_F(RenderSystemRender, AGroupsMergedMeshLooksAsItsPartsDrawnOneByOneAndFollo
   EXPECT_GT(Difference(built, drawn(true).first).first, 100) << "the merged figures moved";
 }
 
+// Merged figures read a part's fog from its own texels when a material brings its own
+// fog colour or amount, and take the scene's otherwise: either way they look as their
+// parts drawn one by one.
+TEST_F(RenderSystemRender, AMergedFigureWithItsOwnFogLooksAsItsPartsDrawnOneByOne) {
+  content.Write("Materials/Accent.json", R"({"_Color": [0.95, 0.95, 0.9], "_FogColor": [0.2, 0.3, 0.9]})");
+  content.Write("Materials/Crowd.json", R"({"_Color": [0.10, 0.65, 0.65], "_FogAmount": 0.4})");
+  engine->Instantiate(*TemplateFrom("Prefabs/Figures", Figures()));
+  auto drawn = [&](bool grouped) {
+    for (const char* name : {"Near", "Middle", "Far", "Edge"})
+      engine->Find(name)->GetComponent<MeshGroup>()->SetEnabled(grouped);
+    return Frame();
+  };
+  const Image merged = drawn(true);
+  const auto [pixels, most] = Difference(merged, drawn(false));
+  EXPECT_LE(pixels, 8) << "a few single pixels where a flat and a curved program meet";
+  EXPECT_LE(most, 2);
+  // The far figure stands in the fog (from 5 to 30 units): its arm fogs toward blue.
+  const glm::vec3 arm = engine->Find("Far")->transform().Find("Body")->Find("Arm")->Position();
+  const glm::vec3 p = Camera::Main(*engine)->WorldToScreenPoint(arm, glm::vec2(Size));
+  const glm::u8vec4 c = merged.At(static_cast<int>(p.x), static_cast<int>(p.y));
+  EXPECT_GT(c.b, c.r + 20) << "the accent's own fog colour";
+}
+
 // Far away, a figure's rounded parts are drawn as plain boxes once their rounding spans
 // a pixel or less: fewer triangles, the same picture but for single pixels at their
 // edges, and the near figure exactly as it was. At 320 pixels high a unit spans about
