@@ -55,7 +55,6 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
     return nullptr;
   }
   std::unique_ptr<Window> window(new Window());
-  const std::vector<std::string> before = LibraryPages::Loaded();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -91,13 +90,6 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
   window->_vsync = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!settings.vsync) SDL_GL_SetSwapInterval(0);
   spdlog::info("render: OpenGL {} on {}", window->GlVersion(), window->GlRenderer());
-  // Whatever opening the window loaded is the driver's, its shader compiler among it.
-  // Most of the compiler's code was read by its start alone and is let go of here.
-  std::vector<std::string> driverLibraries;
-  for (std::string& path : LibraryPages::Loaded())
-    if (std::find(before.begin(), before.end(), path) == before.end()) driverLibraries.push_back(std::move(path));
-  window->_driverPages = LibraryPageWatch(std::move(driverLibraries), DriverPagesSlack, DriverPagesMinFrames);
-  window->ReleaseDriverPages();
   return window;
 }
 
@@ -114,19 +106,8 @@ void Window::SwapBuffers() {
   if (_offscreen) glFinish();
   SDL_GL_SwapWindow(_window);
   // The start-up benchmark waits for this line: the program's start ends here.
-  if (!_presented) {
-    spdlog::info("render: first frame presented");
-    // The first frame had the driver compile the programs it drew with.
-    ReleaseDriverPages();
-  } else if (_driverPages.AfterFrame(LibraryPages::ResidentFileBytes())) {
-    spdlog::debug("render: the driver's pages let go again after it compiled");
-  }
+  if (!_presented) spdlog::info("render: first frame presented");
   _presented = true;
-}
-
-void Window::ReleaseDriverPages() {
-  const std::size_t released = _driverPages.ReleaseNow();
-  spdlog::debug("render: {:.1f} MB of the driver's pages let go", static_cast<double>(released) / (1 << 20));
 }
 
 void Window::SetFullscreen(bool fullscreen) {

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/LibraryPages.h"
 #include "engine/render/WindowPlacement.h"
 
 struct SDL_Window;
@@ -57,21 +56,13 @@ class Window {
 
  private:
   Window() = default;
-  void ReleaseDriverPages();
-
-  // The driver's pages are let go of again once the file pages grew by 4 MB (a compile
-  // reads tens of MB of LLVM's code; the pages a frame reads are a few), at most every
-  // half second of frames: a release costs a few milliseconds.
-  static constexpr std::size_t DriverPagesSlack = std::size_t{4} << 20;
-  static constexpr int DriverPagesMinFrames = 30;
 
   SDL_Window* _window = nullptr;
   void* _context = nullptr;  // SDL_GLContext
   bool _fullscreen = false;
-  bool _vsync = false;            // the driver accepted a swap interval
-  bool _offscreen = false;        // SDL's offscreen driver: no screen to present to
-  bool _presented = false;        // a frame has been swapped to the screen
-  LibraryPageWatch _driverPages;  // the libraries opening the window loaded
+  bool _vsync = false;      // the driver accepted a swap interval
+  bool _offscreen = false;  // SDL's offscreen driver: no screen to present to
+  bool _presented = false;  // a frame has been swapped to the screen
 };
 
 }  // namespace engine
