@@ -145,7 +145,14 @@ uniform vec2 uFogRange;  // start, 1 / (end - start)
 out vec4 outColor;
 #ifdef GROUND
 uniform vec3 uCameraPosition;  // the ground point is the camera's less vToEye: one input fewer
-float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+// A value from 0 to 1 for each lattice point, from products and fractions alone: a hash
+// by sin costs llvmpipe a polynomial for each of the eight a pixel takes, about a
+// tenth of the world's drawing.
+float Hash(vec2 p) {
+  vec3 q = fract(p.xyx * 0.1031);
+  q += dot(q, q.yzx + 33.33);
+  return fract((q.x + q.y) * q.z);
+}
 float Noise(vec2 p) {
   vec2 i = floor(p);
   vec2 f = fract(p);
