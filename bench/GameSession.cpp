@@ -1,8 +1,10 @@
 #include "bench/GameSession.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 #include <epoxy/gl.h>
@@ -17,6 +19,7 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Haptics.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
 #include "engine/ui/UiSystem.h"
 #include "game/app/Program.h"
@@ -168,6 +171,31 @@ std::vector<engine::GameObject*> GameSession::SpawnBystanders(int count, glm::ve
   return spawned;
 }
 
+namespace {
+
+// STAMPEDE_BENCH_SCREENSHOT=N:FILE keeps a picture of frame N of each drawn attempt in
+// FILE (the last attempt's stays), so a change to the drawing can be compared at the
+// benchmark's own crowd, which no run of the game brings together.
+struct BenchScreenshot {
+  int64_t frame = -1;
+  std::string file;
+};
+const BenchScreenshot& ScreenshotWanted() {
+  static const BenchScreenshot wanted = [] {
+    BenchScreenshot shot;
+    const char* text = std::getenv("STAMPEDE_BENCH_SCREENSHOT");
+    const char* colon = text ? std::strchr(text, ':') : nullptr;
+    if (colon) {
+      shot.frame = std::strtoll(text, nullptr, 10);
+      shot.file = colon + 1;
+    }
+    return shot;
+  }();
+  return wanted;
+}
+
+}  // namespace
+
 void GameSession::Frame() {
   if (_window && _settings.layers != DrawnLayers::All) {
     _engine->Tick(Step);
@@ -179,6 +207,8 @@ void GameSession::Frame() {
   if (_window) {
     // llvmpipe draws on its own threads; the frame is done when they are.
     glFinish();
+    if (const BenchScreenshot& shot = ScreenshotWanted(); shot.frame == _attemptFrames)
+      engine::Screenshot::Save(_window->DrawableSize(), shot.file);
     _window->SwapBuffers();
   }
   ++_attemptFrames;
