@@ -23,7 +23,11 @@ class UiRender : public EngineTest {
 
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    window = engine::Window::Open({.size = {540, 960}, .resizable = false, .vsync = false});
+    engine::WindowSettings settings;
+    settings.size = {540, 960};
+    settings.resizable = false;
+    settings.vsync = false;
+    window = engine::Window::Open(settings);
     ASSERT_NE(window, nullptr) << "no GL window: " << SDL_GetError();
     engine::RegisterUiComponents(engine->Registry());
     engine->Add<engine::ui::UiSystem>(window.get());

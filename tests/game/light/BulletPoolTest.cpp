@@ -250,8 +250,9 @@ TEST_F(Pool, ALentBulletFliesAsANewOneAndComesBackWholeOnceItsEffectsHaveEnded) 
       EXPECT_EQ(lent.TrailPoints(), fresh.TrailPoints()) << frame;
       EXPECT_EQ(lent.Bursting(), frame >= 10) << frame;
       EXPECT_EQ(fresh.Bursting(), frame >= 10) << frame;
-      if (lent.Shown())
+      if (lent.Shown()) {
         EXPECT_NEAR(lent.bullet->transform().Position().z, fresh.bullet->transform().Position().z, 1e-5f);
+      }
     }
     // The new one is destroyed with its effects once they are over, the lent one goes back.
     Frames(60);
