@@ -3,6 +3,7 @@
 // the next frame, for seconds of game time, for seconds of real time, or until a
 // condition holds; a wait ends on the first frame at which enough time has passed.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -26,6 +27,11 @@ class Sequence {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept { error = std::current_exception(); }
+    // A sequence's frame is kept when it ends and given to the next sequence of its
+    // size (the same coroutine, started again), so a steady frame's sequences take
+    // nothing from the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
     SequenceWait wait;
     std::exception_ptr error;
   };

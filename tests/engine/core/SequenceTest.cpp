@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <array>
+
 #include "tests/support/EngineFixture.h"
 
 using namespace testing_support;
@@ -29,6 +32,16 @@ class Runner : public engine::Component {
     }
   }
   int ticks = 0;
+  // Holds `fill` in a frame of about `Size` ints across a wait, then says whether it
+  // is still there.
+  template <int Size>
+  Sequence Holds(int fill, int* intact) {
+    std::array<int, Size> values;
+    values.fill(fill);
+    co_await engine::NextFrame();
+    co_await engine::NextFrame();
+    *intact += std::all_of(values.begin(), values.end(), [&](int v) { return v == fill; });
+  }
 };
 
 class SequenceTest : public EngineTest {
@@ -108,6 +121,27 @@ TEST_F(SequenceTest, CancelledByHandleByDeactivationAndByDestructionButNotByDisa
   engine->Destroy(&r->gameObject());
   Frames(3);  // the sequence died with its component; nothing touches freed memory
   EXPECT_FALSE(ref);
+}
+
+}  // namespace
+
+namespace {
+
+// Ended frames are kept and given to later sequences: frames of several sizes, made,
+// ended and made again while others run, each keep what they hold.
+TEST_F(SequenceTest, FramesMadeAgainFromEndedOnesKeepTheirOwnValues) {
+  Runner* r = MakeRunner();
+  int intact = 0;
+  int started = 0;
+  for (int round = 0; round < 6; ++round) {
+    r->StartSequence(r->Holds<4>(round, &intact));
+    r->StartSequence(r->Holds<100>(1000 + round, &intact));
+    r->StartSequence(r->Holds<700>(2000 + round, &intact));  // past the kept sizes
+    started += 3;
+    Frames(1);
+  }
+  Frames(3);
+  EXPECT_EQ(intact, started);
 }
 
 }  // namespace
