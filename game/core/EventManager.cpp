@@ -29,3 +29,16 @@ void EventManager::TriggerEvent(CustomEventType type, const EventPayload* payloa
   // listeners that remove themselves or destroy the bus's own table entry owner.
   it->second.Invoke(payload);
 }
+
+void KeptPayload::Raise(CustomEventType type, EventValue value) {
+  if (_raising) {
+    EventPayload own;
+    own.Set(_key, std::move(value));
+    EventManager::TriggerEvent(type, own);
+    return;
+  }
+  _raising = true;
+  _payload.Set(_key, std::move(value));
+  EventManager::TriggerEvent(type, _payload);
+  _raising = false;
+}

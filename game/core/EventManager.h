@@ -5,6 +5,7 @@
 // bus in the loaded scenes every operation does nothing.
 #include <functional>
 #include <map>
+#include <string>
 
 #include "engine/core/Event.h"
 #include "game/core/CustomEventType.h"
@@ -13,6 +14,20 @@
 
 // The ordered listeners of one event type.
 using CustomEvent = engine::Event<const EventPayload*>;
+
+// A payload of one value that its raiser keeps, so raising it in play takes nothing
+// from the heap. One raised again from inside its own dispatch gets a payload of its
+// own, so the listeners after it still read the value they were raised with.
+class KeptPayload {
+ public:
+  explicit KeptPayload(std::string key) : _key(std::move(key)) {}
+  void Raise(CustomEventType type, EventValue value);
+
+ private:
+  std::string _key;
+  EventPayload _payload;
+  bool _raising = false;  // inside its dispatch
+};
 
 class EventManager : public SceneSingleton<EventManager> {
   ENGINE_COMPONENT(EventManager)

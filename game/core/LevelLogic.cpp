@@ -130,18 +130,7 @@ void LevelLogic::RegisterPlayer() {
 }
 
 void LevelLogic::RaisePlayerChange() {
-  const int32_t count = _playerController ? _playerController->Count() : 0;
-  // The payload is kept, so a change in play takes nothing from the heap; a change
-  // raised by a listener of this one gets a payload of its own, so the listeners after
-  // it still read their count.
-  if (_raisingPlayerChange) {
-    EventManager::TriggerEvent(CustomEventType::OnPlayerChange, EventPayload{{"quantyti", count}});
-    return;
-  }
-  _raisingPlayerChange = true;
-  _playerChange.Set("quantyti", count);
-  EventManager::TriggerEvent(CustomEventType::OnPlayerChange, _playerChange);
-  _raisingPlayerChange = false;
+  _playerChange.Raise(CustomEventType::OnPlayerChange, _playerController ? _playerController->Count() : 0);
 }
 
 void LevelLogic::RefreshCamera() {

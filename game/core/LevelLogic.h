@@ -79,7 +79,6 @@ class LevelLogic : public engine::Component {
   int32_t _levelindex = 0;
   bool _isEventSent = false;
   GameState gameState = GameState::START;
-  bool _reportedShortage = false;               // the spawn points ran out; said once per run
-  EventPayload _playerChange{{"quantyti", 0}};  // what OnPlayerChange carries
-  bool _raisingPlayerChange = false;            // inside its dispatch
+  bool _reportedShortage = false;         // the spawn points ran out; said once per run
+  KeptPayload _playerChange{"quantyti"};  // what OnPlayerChange carries
 };

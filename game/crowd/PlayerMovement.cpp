@@ -154,7 +154,7 @@ void PlayerMovement::Run() {
 }
 
 void PlayerMovement::RaiseFingerOnScreen(bool down) {
-  EventManager::TriggerEvent(CustomEventType::OnFingerOnScreen, EventPayload{{"fingerOnScreen", down}});
+  _fingerOnScreen.Raise(CustomEventType::OnFingerOnScreen, down);
 }
 
 }  // namespace Player

@@ -12,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
+#include "game/core/EventManager.h"
 #include "game/core/EventPayload.h"
 #include "game/crowd/PlayerAnimator.h"
 
@@ -71,9 +72,10 @@ class PlayerMovement : public engine::Component {
   State _state = State::Idle;
   engine::SequenceHandle _stopSequence;  // the running slow-down
   bool _isCanMoveToFinish = false;
-  bool _isPause = false;          // the settings panel is open
-  bool _isGameplayStart = false;  // set once per level, never cleared
-  bool _isPressCarried = false;   // play began under a press already down
+  bool _isPause = false;                          // the settings panel is open
+  bool _isGameplayStart = false;                  // set once per level, never cleared
+  bool _isPressCarried = false;                   // play began under a press already down
+  KeptPayload _fingerOnScreen{"fingerOnScreen"};  // what OnFingerOnScreen carries
 };
 
 }  // namespace Player

@@ -37,7 +37,8 @@ class TargetGroup : public Component {
   void Reflect(FieldVisitor& v) override;
 
   const std::vector<Target>& Targets() const { return _targets; }
-  void SetTargets(std::vector<Target> targets) { _targets = std::move(targets); }
+  // Copied into the group's own list, which keeps its room.
+  void SetTargets(const std::vector<Target>& targets) { _targets.assign(targets.begin(), targets.end()); }
 
   // None while no member counts (empty, all gone, or no weight).
   std::optional<glm::vec3> Center() const;
