@@ -56,13 +56,6 @@ class SlotMap {
     return spare;
   }
 
-  // Calls fn(T&) for every kept spare.
-  template <typename Fn>
-  void ForEachSpare(Fn&& fn) const {
-    for (const auto& spare : _spares) fn(*spare);
-  }
-
-  size_t SpareCount() const { return _spares.size(); }
   // Every live value's index is below this, and so is the index of one inserted next,
   // as long as a spare is kept for it.
   size_t SlotBound() const { return _slots.capacity(); }

@@ -67,7 +67,6 @@ class RenderSystem final : public Subsystem {
   // window, so a far crowd costs llvmpipe fewer triangles for the same picture but for
   // single pixels at its edges; near characters are drawn as they are.
   void SetLowDetail(bool on) { _lowDetail = on; }
-  bool HasLowDetail() const { return _lowDetail; }
   // Behind everything when there is no camera and no fog.
   void SetDefaultBackground(glm::vec4 color) { _defaultBackground = color; }
 
