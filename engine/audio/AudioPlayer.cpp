@@ -21,6 +21,13 @@ AudioPlayer::~AudioPlayer() {
 void AudioPlayer::SetClip(std::shared_ptr<const AudioClip> clip) {
   Stop();
   _clip = std::move(clip);
+  // A player kept for one sound after another (the game's pool of sound players)
+  // may have let its voice go for a clip it could not play: the next clip gets one
+  // again, as a new player would.
+  if (!_source && _clip && _system && !_system->IsSilent()) {
+    _source = _system->NewSource();
+    if (_source) ApplySourceSettings();
+  }
   if (!_source) return;
   ALuint buffer = _clip ? _system->BufferFor(_clip) : 0;
   if (_clip && buffer == 0) {
@@ -170,6 +177,12 @@ void AudioPlayer::SyncFinished() {
     _state = State::Stopped;
     _time = 0.0;
   }
+}
+
+void AudioPlayer::ApplySourceSettings() {
+  ApplyGain();
+  alSourcef(_source, AL_PITCH, _pitch);
+  alSourcei(_source, AL_LOOPING, _loop ? AL_TRUE : AL_FALSE);
 }
 
 void AudioPlayer::ApplyGain() {

@@ -52,8 +52,9 @@ class AudioPlayer {
 
   AudioPlayer(AudioSystem& system, unsigned source);
   void Advance(double realDeltaSeconds);
-  void RefreshHold();   // after the listener pause or this player's flag changed
-  void SyncFinished();  // a device source that ran out turns this player to stopped
+  void RefreshHold();          // after the listener pause or this player's flag changed
+  void SyncFinished();         // a device source that ran out turns this player to stopped
+  void ApplySourceSettings();  // volume, pitch and loop onto a source taken after the player was made
   void ApplyGain();
   void ReleaseSource();  // back to the silent clock
   void Detach();         // the system is going away

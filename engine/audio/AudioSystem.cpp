@@ -91,23 +91,25 @@ const std::string& AudioSystem::DeviceName() const {
 }
 
 std::unique_ptr<AudioPlayer> AudioSystem::CreatePlayer() {
-  ALuint source = 0;
-  if (_device) {
-    alGetError();
-    alGenSources(1, &source);
-    if (alGetError() != AL_NO_ERROR) {
-      // The device ran out of voices: this one keeps its timing but is not heard.
-      spdlog::warn("audio: no free OpenAL source; a player is silent");
-      source = 0;
-    } else {
-      alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);  // the game's sounds are not placed in the world
-      alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
-      alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
-    }
-  }
-  std::unique_ptr<AudioPlayer> player(new AudioPlayer(*this, source));
+  std::unique_ptr<AudioPlayer> player(new AudioPlayer(*this, NewSource()));
   _players.push_back(player.get());
   return player;
+}
+
+unsigned AudioSystem::NewSource() {
+  if (!_device) return 0;
+  alGetError();
+  ALuint source = 0;
+  alGenSources(1, &source);
+  if (alGetError() != AL_NO_ERROR) {
+    // The device ran out of voices: the player keeps its timing but is not heard.
+    spdlog::warn("audio: no free OpenAL source; a player is silent");
+    return 0;
+  }
+  alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);  // the game's sounds are not placed in the world
+  alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+  alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+  return source;
 }
 
 void AudioSystem::Update(float realDeltaSeconds) {

@@ -52,6 +52,7 @@ class AudioSystem {
   friend class AudioPlayer;
   struct Device;  // OpenAL device, context and one buffer per clip in use
 
+  unsigned NewSource();  // an OpenAL source set up for the game's sounds; 0 when silent or out of voices
   unsigned BufferFor(const std::shared_ptr<const AudioClip>& clip);  // 0 when it cannot be made
   void Forget(AudioPlayer* player);
   void ApplyListenerGain();

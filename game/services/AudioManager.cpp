@@ -177,7 +177,7 @@ void AudioManager::PlaySound(const std::string& id, float volume, bool loop, int
                             [&](const engine::Ref<AudioSource>& s) { return s->Clip() && s->Clip()->Name() == id; });
   if (same >= maxSameSounds) return;
 
-  AudioSource* source = AddPlayer();
+  AudioSource* source = TakeSoundPlayer();
   if (!source) return;
   source->SetPlayOnAwake(false);
   source->SetClip(clip);
@@ -188,7 +188,9 @@ void AudioManager::PlaySound(const std::string& id, float volume, bool loop, int
   source->Play();
   currentSoundSources.emplace_back(source);
   // The clip's own length, not corrected for pitch: a slowed sound is cut at that point.
-  if (!loop) StartSequence(DelayStopSound(engine::Ref<AudioSource>(source), clip->Length()));
+  if (!loop)
+    source->StartSequence(
+        DelayStopSound(engine::Ref<AudioManager>(this), engine::Ref<AudioSource>(source), clip->Length()));
 }
 
 void AudioManager::StopSound(const std::string& id) {
@@ -215,19 +217,22 @@ AudioSource* AudioManager::ExistAudioSource(const std::string& id) {
   return nullptr;
 }
 
-engine::Sequence AudioManager::DelayStopSound(engine::Ref<AudioSource> source, float seconds) {
+engine::Sequence AudioManager::DelayStopSound(engine::Ref<AudioManager> manager, engine::Ref<AudioSource> source,
+                                              float seconds) {
   co_await engine::WaitForSeconds(seconds);
-  // StopSound may have removed it already.
-  if (AudioSource* s = source.Get()) RemoveSoundSource(s);
+  if (AudioManager* m = manager.Get())
+    if (AudioSource* s = source.Get()) m->RemoveSoundSource(s);
 }
 
 void AudioManager::RemoveSoundSource(AudioSource* source) {
   currentSoundSources.erase(std::remove_if(currentSoundSources.begin(), currentSoundSources.end(),
                                            [source](const engine::Ref<AudioSource>& s) { return s.Get() == source; }),
                             currentSoundSources.end());
-  // Silent now; the component itself goes at the end of the frame.
-  source->Stop();
-  gameObject().GetEngine().Destroy(source);
+  // Its timed stop, if StopSound came first, must not stop the next sound it plays.
+  source->CancelAllSequences();
+  // Silent now, and holding no clip: a sound loaded for one play is freed with its buffer.
+  source->SetClip(nullptr);
+  _spareSoundSources.emplace_back(source);
 }
 
 void AudioManager::DropDeadSoundSources() {
@@ -235,6 +240,16 @@ void AudioManager::DropDeadSoundSources() {
   currentSoundSources.erase(std::remove_if(currentSoundSources.begin(), currentSoundSources.end(),
                                            [](const engine::Ref<AudioSource>& s) { return !s; }),
                             currentSoundSources.end());
+}
+
+AudioSource* AudioManager::TakeSoundPlayer() {
+  // A player destroyed from outside (with the container) is not kept.
+  while (!_spareSoundSources.empty()) {
+    engine::Ref<AudioSource> spare = std::move(_spareSoundSources.back());
+    _spareSoundSources.pop_back();
+    if (spare) return spare.Get();
+  }
+  return AddPlayer();
 }
 
 AudioSource* AudioManager::AddPlayer() {

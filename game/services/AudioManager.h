@@ -2,8 +2,10 @@
 // The game's music and short sounds. Clips are found by name in three resource
 // folders: sounds preloaded on creation, sounds loaded on every play, and music. The
 // music has one player whose volume only changes by linear fades; each sound gets a
-// player of its own on the container object, removed once its clip has had time to
-// finish. The sound switch silences new sounds and turns the music down or up.
+// player of its own on the container object, taken off once its clip has had time to
+// finish and kept, stopped and without a clip, for a later sound (a sniper's shots
+// make and drop no player once as many have played together as ever will). The sound
+// switch silences new sounds and turns the music down or up.
 #include <map>
 #include <memory>
 #include <string>
@@ -53,7 +55,8 @@ class AudioManager : public SceneSingleton<AudioManager> {
   // player is set at once, sounds from their next play on.
   void SetVolumeGains(float music, float sound);
 
-  // Removes, pauses or restarts the first player of the sound `id`, if there is one.
+  // Stops (and takes off for a later sound), pauses or restarts the first player of the
+  // sound `id`, if there is one.
   void StopSound(const std::string& id);
   void PauseSound(const std::string& id);
   void ResumeSound(const std::string& id);
@@ -78,15 +81,20 @@ class AudioManager : public SceneSingleton<AudioManager> {
   std::shared_ptr<const engine::AudioClip> GetSoundClip(const std::string& id);
   std::shared_ptr<const engine::AudioClip> GetMusicClip(const std::string& id);
   engine::AudioSource* ExistAudioSource(const std::string& id);
-  engine::Sequence DelayStopSound(engine::Ref<engine::AudioSource> source, float seconds);
+  // Runs on the sound's player, so that taking the player off ends it: a later sound
+  // given the same player is not cut by an earlier sound's timed stop.
+  static engine::Sequence DelayStopSound(engine::Ref<AudioManager> manager, engine::Ref<engine::AudioSource> source,
+                                         float seconds);
   void RemoveSoundSource(engine::AudioSource* source);
   void DropDeadSoundSources();
   engine::AudioSource* AddPlayer();
+  engine::AudioSource* TakeSoundPlayer();  // a kept player of a finished sound, else a new one
 
   void SetMusicLevel(float level);
 
-  engine::TweenPtr _musicFade;  // the fade running on the music player, if any
-  float _musicLevel = 0.f;      // the music's volume as the game asked for it; the player gets it x _musicGain
-  float _musicGain = 1.f;       // the player's music volume, 0..1
-  float _soundGain = 1.f;       // the player's sound volume, 0..1
+  std::vector<engine::Ref<engine::AudioSource>> _spareSoundSources;  // finished sounds' players: stopped, no clip
+  engine::TweenPtr _musicFade;                                       // the fade running on the music player, if any
+  float _musicLevel = 0.f;  // the music's volume as the game asked for it; the player gets it x _musicGain
+  float _musicGain = 1.f;   // the player's music volume, 0..1
+  float _soundGain = 1.f;   // the player's sound volume, 0..1
 };

@@ -94,9 +94,14 @@ TEST_F(AudioManagerTest, SameSoundLimitThenRemovalAfterTheClipsLengthInGameTime)
   EXPECT_EQ(SoundsNamed(m, "run"), 2);
   Frames(1);
   EXPECT_EQ(SoundsNamed(m, "run"), 0);
-  EXPECT_TRUE(Players(m).empty()) << "the components are destroyed too";
+  ASSERT_EQ(Players(m).size(), 3u) << "finished sounds' players are kept for later sounds";
+  for (AudioSource* p : Players(m)) {
+    EXPECT_FALSE(p->IsPlaying());
+    EXPECT_FALSE(p->Clip());
+  }
   m->PlaySound("run", 0.5f, false, 2, 1);
   EXPECT_EQ(SoundsNamed(m, "run"), 1);
+  EXPECT_EQ(Players(m).size(), 3u) << "a kept player plays it";
   EXPECT_TRUE(log.Lines(spdlog::level::info).empty()) << "the limit is not an error";
 }
 
@@ -167,8 +172,34 @@ TEST_F(AudioManagerTest, UncachedSoundsLoadOnPlayAndLoopsLiveUntilStopped) {
   m->StopSound("buy");  // nothing left: nothing happens
   EXPECT_TRUE(m->currentSoundSources.empty());
   EXPECT_FALSE(loop->IsPlaying());
+  EXPECT_FALSE(loop->Clip()) << "the kept player lets the clip loaded for this play go";
   Frames(1);
-  EXPECT_TRUE(Players(m).empty());
+  EXPECT_EQ(Players(m).size(), 1u);
+}
+
+TEST_F(AudioManagerTest, AStoppedSoundsPlayerPlaysTheNextSoundInFullWithItsOwnSettings) {
+  AudioManager* m = MakeManager();
+  m->PlaySound("run", 1, false, 3, 1);
+  Frames(10);
+  engine::Ref<AudioSource> player = m->currentSoundSources[0];
+  m->StopSound("run");
+  m->PlaySound("run", 0.3f, false, 3, 0.9f);
+  ASSERT_EQ(m->currentSoundSources.size(), 1u);
+  EXPECT_EQ(m->currentSoundSources[0], player) << "the stopped sound's player is taken again";
+  EXPECT_EQ(Players(m).size(), 1u);
+  EXPECT_EQ(player->Clip()->Name(), "run");
+  EXPECT_FLOAT_EQ(player->Volume(), 0.3f);
+  EXPECT_FLOAT_EQ(player->Pitch(), 0.9f);
+  EXPECT_TRUE(player->IsPlaying());
+  EXPECT_FLOAT_EQ(player->Time(), 0.f) << "from the start of the clip";
+  Frames(20);  // the first sound's timed stop was due now
+  ASSERT_EQ(m->currentSoundSources.size(), 1u);
+  EXPECT_TRUE(player->IsPlaying());
+  m->PlaySound("run", 1, false, 3, 1);
+  EXPECT_EQ(Players(m).size(), 2u) << "a sound over a playing one gets a player of its own";
+  Frames(10);  // the second sound's own length
+  ASSERT_EQ(m->currentSoundSources.size(), 1u);
+  EXPECT_NE(m->currentSoundSources[0], player);
 }
 
 TEST_F(AudioManagerTest, StopSoundTakesTheFirstAndItsTimedRemovalFindsNothingLater) {
