@@ -33,6 +33,33 @@ constexpr int PartsTextureUnit = 1;
 // Every texel a vertex fetches costs llvmpipe for each vertex of the crowd.
 constexpr std::size_t PartTexels = 5;
 
+// Kinds of draw, bits of one word: llvmpipe builds a program of its own for each, and
+// for each framebuffer format it draws into. A kind is a program with the blending and
+// depth of its pass and, for a sprite, the format and filter of its picture; a kind's
+// first bit plus the program's index (LitIndex, SpriteLook, whether the scene's fog).
+namespace DrawKind {
+constexpr std::uint32_t Opaque = 1u << 0;      // 4 lit programs
+constexpr std::uint32_t Blended = 1u << 4;     // 4 lit programs
+constexpr std::uint32_t Parts = 1u << 8;       // 2 parts programs
+constexpr std::uint32_t Decal = 1u << 10;      // 5 sprite looks, on the ground
+constexpr std::uint32_t Billboard = 1u << 15;  // 5 sprite looks, facing the camera
+constexpr std::uint32_t Trail = 1u << 20;
+constexpr std::uint32_t All = ~0u;
+}  // namespace DrawKind
+
+int LitIndex(bool flat, bool ground) { return (flat ? 2 : 0) + (ground ? 1 : 0); }
+// A blob shadow (no picture) or a picture by its format and filter, which llvmpipe's
+// program for reading it is made for.
+int SpriteLook(const Texture* texture) {
+  if (!texture) return 0;
+  return 1 + (texture->GetFormat() == Texture::Format::WhiteAlpha ? 2 : 0) +
+         (texture->GetFilter() == Texture::Filter::Nearest ? 1 : 0);
+}
+// The never-shown picture the kinds are built with: as small as can be, and like every
+// smaller picture of a window not a power of two on a side, which llvmpipe's reading
+// of a picture is made for too.
+constexpr glm::ivec2 WarmSize{3, 3};
+
 constexpr const char* FogGlsl = R"(
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
@@ -347,7 +374,7 @@ Renderer::~Renderer() {
   glDeleteBuffers(1, &_trailBuffer);
   glDeleteVertexArrays(1, &_trailArray);
   glDeleteVertexArrays(1, &_emptyArray);
-  FreeTarget();
+  FreeTarget(_target);
 }
 
 void Renderer::BeginFrame(const CameraView& camera, glm::ivec2 viewportPixels) {
@@ -468,17 +495,19 @@ void Renderer::BindInstances(std::size_t firstInstance) {
 }
 
 void Renderer::DrawMeshBatch(const std::shared_ptr<const Mesh>& mesh, Shading shading, std::size_t first,
-                             std::size_t count) {
+                             std::size_t count, std::uint32_t pass) {
   if (count == 0) return;
-  const GpuCache::MeshBuffers& buffers = _cache->Get(mesh);
-  ++_stats.stateChanges;  // the mesh's vertex array
-  BindInstances(first);
   // A mesh of flat triangles only (boxes, planes: most of the pixels) takes the cheaper
   // program; one with curved triangles is drawn whole by the curved one, which is exact
   // on its flat faces too. llvmpipe transforms and sets up every instance of every
   // draw on its own, so two draws of one rounded mesh cost it twice per instance.
-  const bool flat = mesh->FlatIndexCount() == static_cast<std::size_t>(buffers.indexCount);
-  Use(*LitProgram(flat, shading == Shading::Ground));
+  const bool flat = mesh->FlatIndexCount() == mesh->Indices().size();
+  const bool ground = shading == Shading::Ground;
+  if (!Wanted(pass << LitIndex(flat, ground))) return;
+  const GpuCache::MeshBuffers& buffers = _cache->Get(mesh);
+  ++_stats.stateChanges;  // the mesh's vertex array
+  BindInstances(first);
+  Use(*LitProgram(flat, ground));
   glDrawElementsInstanced(GL_TRIANGLES, buffers.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
   ++_stats.drawCalls;
   _stats.instances += static_cast<int>(count);
@@ -497,6 +526,7 @@ void Renderer::DrawMergedBatch(const DrawList::MeshBatch& batch) {
   const bool sceneFog = std::all_of(batch.instances.begin(), batch.instances.end(), [](const InstanceData& part) {
     return part.fogColor.a <= 0.5f && part.surface.y == 1.0f;
   });
+  if (!Wanted(DrawKind::Parts << (sceneFog ? 1 : 0))) return;
   Shader& shader = *_partsShaders[sceneFog];
   Use(shader);
   shader.Set("uFirstPart", static_cast<int>(batch.first));
@@ -535,8 +565,8 @@ void Renderer::UploadParts() {
   }
 }
 
-void Renderer::DrawSpriteRun(const DrawList::SpriteRun& run) {
-  if (run.count == 0) return;
+void Renderer::DrawSpriteRun(const DrawList::SpriteRun& run, std::uint32_t pass) {
+  if (run.count == 0 || !Wanted(pass << SpriteLook(run.texture.get()))) return;
   // A run without a picture is of blob shadows.
   Shader& shader = run.texture ? *_spriteShader : *_shadowShader;
   Use(shader);
@@ -571,41 +601,45 @@ glm::ivec2 Renderer::InternalSize(glm::ivec2 viewport) const {
   return glm::min(glm::ivec2(glm::ceil(glm::vec2(viewport) * _resolutionScale)), viewport);
 }
 
+void Renderer::MakeTarget(Target& target, glm::ivec2 size) {
+  target.size = size;
+  glGenFramebuffers(1, &target.framebuffer);
+  glGenTextures(1, &target.color);
+  glGenRenderbuffers(1, &target.depth);
+  glBindTexture(GL_TEXTURE_2D, target.color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depth);
+}
+
+void Renderer::FreeTarget(Target& target) {
+  if (target.framebuffer == 0) return;
+  glDeleteFramebuffers(1, &target.framebuffer);
+  glDeleteTextures(1, &target.color);
+  glDeleteRenderbuffers(1, &target.depth);
+  target = {};
+}
+
 void Renderer::BindTarget(glm::ivec2 size) {
   if (_target.framebuffer == 0 || _target.size != size) {
-    FreeTarget();
-    _target.size = size;
-    glGenFramebuffers(1, &_target.framebuffer);
-    glGenTextures(1, &_target.color);
-    glGenRenderbuffers(1, &_target.depth);
-    glBindTexture(GL_TEXTURE_2D, _target.color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glBindRenderbuffer(GL_RENDERBUFFER, _target.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, _target.framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _target.color, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _target.depth);
+    FreeTarget(_target);
+    MakeTarget(_target, size);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, _target.framebuffer);
   ++_stats.stateChanges;
 }
 
-void Renderer::FreeTarget() {
-  if (_target.framebuffer == 0) return;
-  glDeleteFramebuffers(1, &_target.framebuffer);
-  glDeleteTextures(1, &_target.color);
-  glDeleteRenderbuffers(1, &_target.depth);
-  _target = {};
-}
-
-void Renderer::ScaleUp() {
+void Renderer::ScaleUp(const Target& from, glm::ivec2 viewport) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, _viewport.x, _viewport.y);
+  glViewport(0, 0, viewport.x, viewport.y);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
@@ -613,7 +647,7 @@ void Renderer::ScaleUp() {
   _scaleUpShader->Use();
   _scaleUpShader->Set("uWorld", 0);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, _target.color);
+  glBindTexture(GL_TEXTURE_2D, from.color);
   glBindVertexArray(_emptyArray);
   glDrawArrays(GL_TRIANGLES, 0, 6);
   glBindVertexArray(0);
@@ -624,25 +658,43 @@ void Renderer::ScaleUp() {
   ++_stats.drawCalls;
 }
 
-void Renderer::EndFrame() {
-  assert(_inFrame && "BeginFrame first");
-  _inFrame = false;
-  _stats = {};
-  ++_frameNumber;
-  _current = nullptr;
-  _list.Finish();
-  const std::uint64_t shaderCalls = ShaderCalls();
+bool Renderer::Wanted(std::uint32_t kind) {
+  if ((_drawKinds & kind) == 0) return false;
+  _drawnKinds |= kind;
+  return true;
+}
 
-  // One upload for the whole frame; each draw points into its slice.
-  const std::vector<InstanceData>& instances = _list.Instances();
-  StreamVertices(_instanceBuffer, _instanceCapacity, instances.data(), instances.size() * sizeof(InstanceData));
-  UploadParts();
+void Renderer::WarmScaleUp() {
+  // Into one pixel of the window, which the frame's clear then covers.
+  const RenderStats stats = _stats;
+  const std::uint64_t calls = ShaderCalls();
+  Target warm;
+  MakeTarget(warm, WarmSize);
+  ScaleUp(warm, {1, 1});
+  FreeTarget(warm);
+  _stats = stats;
+  _warmShaderCalls += ShaderCalls() - calls;
+  _scaleUpWarm = true;
+}
 
-  const glm::ivec2 internal = InternalSize(_viewport);
-  const bool scaled = internal != _viewport;
-  if (scaled) BindTarget(internal);
-  _stats.resolution = internal;
-  Clear(internal);
+void Renderer::WarmSmaller(std::uint32_t kinds) {
+  // Drawn after the window's world, into a picture of its own: the window keeps its pixels.
+  const RenderStats stats = _stats;
+  const std::uint64_t calls = ShaderCalls();
+  Target warm;
+  MakeTarget(warm, WarmSize);
+  DrawWorld(WarmSize, kinds);
+  FreeTarget(warm);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, _viewport.x, _viewport.y);
+  _stats = stats;
+  _warmShaderCalls += ShaderCalls() - calls;
+  _warmKinds |= kinds;
+}
+
+void Renderer::DrawWorld(glm::ivec2 size, std::uint32_t kinds) {
+  _drawKinds = kinds;
+  Clear(size);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
@@ -655,7 +707,7 @@ void Renderer::EndFrame() {
   for (std::size_t index : _list.OpaqueOrder()) {
     const DrawList::MeshBatch& batch = _list.Opaque()[index];
     if (batch.parts == 0) {
-      DrawMeshBatch(batch.mesh, batch.shading, batch.first, batch.instances.size());
+      DrawMeshBatch(batch.mesh, batch.shading, batch.first, batch.instances.size(), DrawKind::Opaque);
       continue;
     }
     if (!partsBound) {
@@ -678,20 +730,21 @@ void Renderer::EndFrame() {
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -2.0f);
-    DrawSpriteRun({nullptr, SpriteFacing::Ground, _list.ShadowFirst(), _list.ShadowCount()});
-    for (const DrawList::SpriteRun& run : _list.Decals()) DrawSpriteRun(run);
+    DrawSpriteRun({nullptr, SpriteFacing::Ground, _list.ShadowFirst(), _list.ShadowCount()}, DrawKind::Decal);
+    for (const DrawList::SpriteRun& run : _list.Decals()) DrawSpriteRun(run, DrawKind::Decal);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_CULL_FACE);
     _stats.stateChanges += 5;
   }
 
-  for (const DrawList::BlendedMesh& item : _list.Blended()) DrawMeshBatch(item.mesh, item.shading, item.first, 1);
+  for (const DrawList::BlendedMesh& item : _list.Blended())
+    DrawMeshBatch(item.mesh, item.shading, item.first, 1, DrawKind::Blended);
 
   glDisable(GL_CULL_FACE);
   ++_stats.stateChanges;
-  for (const DrawList::SpriteRun& run : _list.Billboards()) DrawSpriteRun(run);
+  for (const DrawList::SpriteRun& run : _list.Billboards()) DrawSpriteRun(run, DrawKind::Billboard);
 
-  if (!_list.Trails().empty()) {
+  if (!_list.Trails().empty() && Wanted(DrawKind::Trail)) {
     Use(*_trailShader);
     glBindVertexArray(_trailArray);
     const std::vector<TrailVertex>& vertices = _list.TrailVertices();
@@ -709,13 +762,40 @@ void Renderer::EndFrame() {
   glDisable(GL_BLEND);
   glEnable(GL_CULL_FACE);
   _stats.stateChanges += 4;
+}
+
+void Renderer::EndFrame() {
+  assert(_inFrame && "BeginFrame first");
+  _inFrame = false;
+  _stats = {};
+  ++_frameNumber;
+  _current = nullptr;
+  _list.Finish();
+  const std::uint64_t shaderCalls = ShaderCalls();
+  _warmShaderCalls = 0;
+
+  // One upload for the whole frame; each draw points into its slice.
+  const std::vector<InstanceData>& instances = _list.Instances();
+  StreamVertices(_instanceBuffer, _instanceCapacity, instances.data(), instances.size() * sizeof(InstanceData));
+  UploadParts();
+
+  const glm::ivec2 internal = InternalSize(_viewport);
+  const bool scaled = internal != _viewport;
+  if (_warmSmaller && !scaled && !_scaleUpWarm) WarmScaleUp();  // before the window's clear covers its pixel
+  if (scaled) BindTarget(internal);
+  _stats.resolution = internal;
+  _drawnKinds = 0;
+  DrawWorld(internal, DrawKind::All);
   if (scaled) {
+    _warmKinds |= _drawnKinds;
     // Scaled up without smoothing, so edges stay crisp; the interface then draws at full size.
-    ScaleUp();
-  } else if (_target.framebuffer != 0) {
-    FreeTarget();  // back at full size: the smaller frame's memory goes
+    ScaleUp(_target, _viewport);
+  } else {
+    if (_target.framebuffer != 0) FreeTarget(_target);  // back at full size: the smaller frame's memory goes
+    if (_warmSmaller && (_drawnKinds & ~_warmKinds) != 0) WarmSmaller(_drawnKinds & ~_warmKinds);
   }
-  _stats.stateChanges += static_cast<int>(ShaderCalls() - shaderCalls);
+  // The never-shown pictures' calls are not the frame's.
+  _stats.stateChanges += static_cast<int>(ShaderCalls() - shaderCalls - _warmShaderCalls);
   _cache->Sweep();
   // A GL error here is the engine's own mistake; say so once rather than every frame.
   if (const GLenum error = glGetError(); error != GL_NO_ERROR && !_reportedGlError) {

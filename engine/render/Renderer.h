@@ -79,6 +79,17 @@ class Renderer {
   static constexpr float MinResolutionScale = 0.70711f;
   void SetResolutionScale(float scale);
   float ResolutionScale() const { return _resolutionScale; }
+  // While on, a frame drawn at full size that holds a kind of draw (a program with its
+  // pass's blending and depth, a sprite picture's format and filter) not yet drawn into
+  // a smaller picture also draws those draws into a tiny one of the smaller picture's
+  // formats, never shown; the first such frame also scales that tiny picture up onto a
+  // pixel of the window before the window is cleared. llvmpipe builds its programs for
+  // each framebuffer format, blending and depth state, and builds them when first drawn:
+  // without this the first frame at a smaller picture took 200 to 380 ms building them
+  // all. With it they are built where the full-size ones are, in the frame that first
+  // draws the kind (the scene's first frame, as a rule), and a change of scale costs
+  // about an ordinary frame. Off by default; the fallback to fewer pixels turns it on.
+  void SetWarmSmaller(bool on) { _warmSmaller = on; }
 
   const RenderStats& Stats() const { return _stats; }  // of the last EndFrame
   const std::shared_ptr<GpuCache>& Cache() const { return _cache; }
@@ -92,16 +103,26 @@ class Renderer {
     unsigned depth = 0;
     glm::ivec2 size{0};
   };
-  void DrawMeshBatch(const std::shared_ptr<const Mesh>& mesh, Shading shading, std::size_t first, std::size_t count);
+  // `pass` is the kind of draw of the pass (DrawKind::Opaque or Blended).
+  void DrawMeshBatch(const std::shared_ptr<const Mesh>& mesh, Shading shading, std::size_t first, std::size_t count,
+                     std::uint32_t pass);
   void DrawMergedBatch(const DrawList::MeshBatch& batch);  // a merged mesh's groups, by the parts program
   void UploadParts();                                      // the list's group parts as the parts program reads them
-  void DrawSpriteRun(const DrawList::SpriteRun& run);      // no picture: blob shadows
+  // No picture: blob shadows. `pass` is DrawKind::Decal or Billboard.
+  void DrawSpriteRun(const DrawList::SpriteRun& run, std::uint32_t pass);
   void BindInstances(std::size_t firstInstance);
   void Use(Shader& shader);
   glm::ivec2 InternalSize(glm::ivec2 viewport) const;
   void BindTarget(glm::ivec2 size);
-  void FreeTarget();
-  void ScaleUp();
+  static void MakeTarget(Target& target, glm::ivec2 size);
+  static void FreeTarget(Target& target);
+  void ScaleUp(const Target& from, glm::ivec2 viewport);
+  // Clears the framebuffer bound (`size` pixels) and draws the frame's passes into it,
+  // only the draws of the kinds in `kinds` (DrawKind bits).
+  void DrawWorld(glm::ivec2 size, std::uint32_t kinds);
+  bool Wanted(std::uint32_t kind);        // whether DrawWorld draws this kind now; notes it as drawn
+  void WarmSmaller(std::uint32_t kinds);  // draws those kinds into a never-shown smaller picture
+  void WarmScaleUp();                     // before the window's clear
   std::uint64_t ShaderCalls() const;
 
   std::shared_ptr<GpuCache> _cache;
@@ -127,8 +148,14 @@ class Renderer {
   Shader* _current = nullptr;  // the program in use during EndFrame
   std::uint64_t _frameNumber = 0;
   float _resolutionScale = 1.0f;
-  Target _target;                     // the smaller picture, while the scale is below 1
-  std::shared_ptr<const Mesh> _quad;  // sprites and shadows
+  Target _target;  // the smaller picture, while the scale is below 1
+  bool _warmSmaller = false;
+  bool _scaleUpWarm = false;           // the scale-up's program is built for the window
+  std::uint32_t _warmKinds = 0;        // kinds of draw (DrawKind bits) built for a smaller picture
+  std::uint32_t _drawKinds = ~0u;      // the kinds DrawWorld draws now
+  std::uint32_t _drawnKinds = 0;       // the kinds drawn since EndFrame began
+  std::uint64_t _warmShaderCalls = 0;  // this frame's shader calls for never-shown pictures
+  std::shared_ptr<const Mesh> _quad;   // sprites and shadows
   std::shared_ptr<const Mesh> _particleCube;
   std::shared_ptr<const Material> _particleMaterial;
 
