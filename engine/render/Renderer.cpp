@@ -25,6 +25,12 @@ constexpr GLuint InstanceModelLocation = 3;
 constexpr GLuint InstanceColorLocation = 7;
 constexpr GLuint InstanceSurfaceLocation = 8;
 constexpr GLuint InstanceFogColorLocation = 9;
+// A software driver (llvmpipe) shades nothing until the frame is flushed, while its
+// vertex work runs on the thread that draws: the world is handed over in pieces of
+// about this many triangles, so its drawing threads shade one piece while this thread
+// transforms the next, instead of waiting for the whole frame. A GPU driver takes a
+// flush as a submission, a handful a frame.
+constexpr std::size_t FlushTriangles = 16384;
 // The texture unit the parts program reads the frame's parts from; the pictures use 0.
 constexpr int PartsTextureUnit = 1;
 // Texels of one part of a merged mesh, as the parts program reads them: the model
@@ -512,6 +518,7 @@ void Renderer::DrawMeshBatch(const std::shared_ptr<const Mesh>& mesh, Shading sh
   ++_stats.drawCalls;
   _stats.instances += static_cast<int>(count);
   _stats.triangles += mesh->TriangleCount() * count;
+  FlushWhenFull();
 }
 
 void Renderer::DrawMergedBatch(const DrawList::MeshBatch& batch) {
@@ -529,12 +536,25 @@ void Renderer::DrawMergedBatch(const DrawList::MeshBatch& batch) {
   if (!Wanted(DrawKind::Parts << (sceneFog ? 1 : 0))) return;
   Shader& shader = *_partsShaders[sceneFog];
   Use(shader);
-  shader.Set("uFirstPart", static_cast<int>(batch.first));
   shader.Set("uPartCount", static_cast<int>(batch.parts));
-  glDrawElementsInstanced(GL_TRIANGLES, buffers.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(groups));
-  ++_stats.drawCalls;
+  // A large crowd is drawn in pieces a flush apart; the groups keep their order.
+  const std::size_t triangles = std::max<std::size_t>(batch.mesh->TriangleCount(), 1);
+  const std::size_t piece = std::max<std::size_t>(FlushTriangles / triangles, 1);
+  for (std::size_t at = 0; at < groups; at += piece) {
+    const std::size_t count = std::min(piece, groups - at);
+    shader.Set("uFirstPart", static_cast<int>(batch.first + at * batch.parts));
+    glDrawElementsInstanced(GL_TRIANGLES, buffers.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    ++_stats.drawCalls;
+    _stats.triangles += triangles * count;
+    FlushWhenFull();
+  }
   _stats.instances += static_cast<int>(groups);
-  _stats.triangles += batch.mesh->TriangleCount() * groups;
+}
+
+void Renderer::FlushWhenFull() {
+  if (_stats.triangles - _flushedTriangles < FlushTriangles) return;
+  glFlush();
+  _flushedTriangles = _stats.triangles;
 }
 
 void Renderer::UploadParts() {
@@ -667,12 +687,14 @@ bool Renderer::Wanted(std::uint32_t kind) {
 void Renderer::WarmScaleUp() {
   // Into one pixel of the window, which the frame's clear then covers.
   const RenderStats stats = _stats;
+  const std::size_t flushed = _flushedTriangles;
   const std::uint64_t calls = ShaderCalls();
   Target warm;
   MakeTarget(warm, WarmSize);
   ScaleUp(warm, {1, 1});
   FreeTarget(warm);
   _stats = stats;
+  _flushedTriangles = flushed;
   _warmShaderCalls += ShaderCalls() - calls;
   _scaleUpWarm = true;
 }
@@ -680,6 +702,7 @@ void Renderer::WarmScaleUp() {
 void Renderer::WarmSmaller(std::uint32_t kinds) {
   // Drawn after the window's world, into a picture of its own: the window keeps its pixels.
   const RenderStats stats = _stats;
+  const std::size_t flushed = _flushedTriangles;
   const std::uint64_t calls = ShaderCalls();
   Target warm;
   MakeTarget(warm, WarmSize);
@@ -688,6 +711,7 @@ void Renderer::WarmSmaller(std::uint32_t kinds) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, _viewport.x, _viewport.y);
   _stats = stats;
+  _flushedTriangles = flushed;
   _warmShaderCalls += ShaderCalls() - calls;
   _warmKinds |= kinds;
 }
@@ -720,6 +744,10 @@ void Renderer::DrawWorld(glm::ivec2 size, std::uint32_t kinds) {
     }
     DrawMergedBatch(batch);
   }
+  // The opaque pass is most of the world's pixels: they are shaded while the rest of
+  // the world and the interface are laid out and sent.
+  glFlush();
+  _flushedTriangles = _stats.triangles;
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -768,6 +796,7 @@ void Renderer::EndFrame() {
   assert(_inFrame && "BeginFrame first");
   _inFrame = false;
   _stats = {};
+  _flushedTriangles = 0;
   ++_frameNumber;
   _current = nullptr;
   _list.Finish();

@@ -110,6 +110,7 @@ class Renderer {
   void UploadParts();                                      // the list's group parts as the parts program reads them
   // No picture: blob shadows. `pass` is DrawKind::Decal or Billboard.
   void DrawSpriteRun(const DrawList::SpriteRun& run, std::uint32_t pass);
+  void FlushWhenFull();  // hands the drawing so far to the driver's threads
   void BindInstances(std::size_t firstInstance);
   void Use(Shader& shader);
   glm::ivec2 InternalSize(glm::ivec2 viewport) const;
@@ -145,7 +146,8 @@ class Renderer {
   unsigned _trailArray = 0;
   unsigned _trailBuffer = 0;
   std::size_t _trailCapacity = 0;
-  Shader* _current = nullptr;  // the program in use during EndFrame
+  Shader* _current = nullptr;         // the program in use during EndFrame
+  std::size_t _flushedTriangles = 0;  // the frame's triangles already handed over by a flush
   std::uint64_t _frameNumber = 0;
   float _resolutionScale = 1.0f;
   Target _target;  // the smaller picture, while the scale is below 1
