@@ -84,12 +84,26 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
 bool PreferenceStore::HasKey(std::string_view key) const { return _values.contains(key); }
 
 bool PreferenceStore::SetInt(std::string_view key, int value) {
-  _values[std::string(key)] = value;
+  auto found = _values.find(key);
+  if (found == _values.end()) {
+    _values[std::string(key)] = value;
+  } else if (found->is_number_integer() && found->get<std::int64_t>() == value && !_writeFailing) {
+    return true;  // the file holds it already (a lose that keeps a count at 0 writes nothing)
+  } else {
+    *found = value;
+  }
   return Save();
 }
 
 bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
-  _values[std::string(key)] = std::string(value);
+  auto found = _values.find(key);
+  if (found == _values.end()) {
+    _values[std::string(key)] = std::string(value);
+  } else if (found->is_string() && found->get_ref<const std::string&>() == value && !_writeFailing) {
+    return true;  // the file holds it already
+  } else {
+    *found = std::string(value);
+  }
   return Save();
 }
 

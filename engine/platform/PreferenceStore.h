@@ -36,9 +36,10 @@ class PreferenceStore {
   std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
   bool HasKey(std::string_view key) const;
 
-  // Each change is written to disk at once, atomically. The value is kept in memory
-  // even when writing fails (false; logged once until a write succeeds again), so
-  // this run still sees it.
+  // Each change is written to disk at once, atomically; the value a key already holds
+  // writes nothing (after a failed write it is written again). The value is kept in
+  // memory even when writing fails (false; logged once until a write succeeds again),
+  // so this run still sees it.
   bool SetInt(std::string_view key, int value);
   bool SetString(std::string_view key, std::string_view value);
   bool DeleteKey(std::string_view key);

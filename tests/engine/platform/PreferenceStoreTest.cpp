@@ -97,6 +97,27 @@ TEST_F(PreferenceStoreTest, FailedWriteIsReportedAndKeepsTheValueInMemory) {
   EXPECT_TRUE(fs::is_directory(_temp.Path() / "preferences.json" / "occupied"));
 }
 
+// Writing a value a key already holds leaves the file alone, unless the last write
+// failed: then the file may not hold it, and it is written again.
+TEST_F(PreferenceStoreTest, TheValueAKeyHoldsAlreadyIsNotWrittenAgainUnlessAWriteFailed) {
+  PreferenceStore store(_folder);
+  ASSERT_TRUE(store.SetInt("count", 0));
+  ASSERT_TRUE(store.SetString("name", "x"));
+  fs::remove(store.File());
+  EXPECT_TRUE(store.SetInt("count", 0));
+  EXPECT_TRUE(store.SetString("name", "x"));
+  EXPECT_FALSE(fs::exists(store.File())) << "nothing changed, nothing written";
+  EXPECT_TRUE(store.SetString("count", "0")) << "another type is a change";
+  EXPECT_TRUE(fs::exists(store.File()));
+
+  fs::remove(store.File());
+  fs::create_directories(_temp.Path() / "preferences.json" / "occupied");
+  EXPECT_FALSE(store.SetInt("count", 1));
+  fs::remove_all(_temp.Path() / "preferences.json");
+  EXPECT_TRUE(store.SetInt("count", 1)) << "the failed write is tried again";
+  EXPECT_EQ(PreferenceStore(_folder).GetInt("count"), 1);
+}
+
 struct DamagedCase {
   const char* name;
   const char* contents;
