@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <typeinfo>
@@ -50,11 +51,15 @@ class ResourceStore {
     if (!r) throw ContentError("resource '" + path + "' not found in the content folders");
     return r;
   }
-  // None when missing; still throws ContentError when the file is malformed.
+  // None when missing; still throws ContentError when the file is malformed. A cached
+  // resource is found without copying its path, so asking again in play takes nothing
+  // from the heap.
   template <class T>
-  std::shared_ptr<T> TryLoad(const std::string& path) {
+  std::shared_ptr<T> TryLoad(std::string_view pathText) {
+    if (auto it = _cache.find(std::make_pair(std::type_index(typeid(T)), pathText)); it != _cache.end())
+      return std::static_pointer_cast<T>(it->second);
+    const std::string path(pathText);
     auto key = std::make_pair(std::type_index(typeid(T)), path);
-    if (auto it = _cache.find(key); it != _cache.end()) return std::static_pointer_cast<T>(it->second);
     std::shared_ptr<void> loaded;
     if (auto it = _loaders.find(std::type_index(typeid(T))); it != _loaders.end()) {
       auto file = FindFile(path, it->second.extensions);
@@ -104,9 +109,18 @@ class ResourceStore {
     std::vector<std::string> extensions;
     LoaderFn fn;
   };
+  // Orders the cache's keys and finds one by a path given as a view.
+  struct KeyLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      if (a.first != b.first) return a.first < b.first;
+      return std::string_view(a.second) < std::string_view(b.second);
+    }
+  };
   std::vector<std::filesystem::path> _roots;
   std::map<std::type_index, Loader> _loaders;
-  std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> _cache;
+  std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>, KeyLess> _cache;
 };
 
 // Reads a whole JSON file; throws ContentError naming the file when it is not valid JSON.

@@ -4,7 +4,7 @@
 // an evening of play does not grow with every pulse.
 
 #include <cstddef>
-#include <deque>
+#include <vector>
 
 #include "engine/platform/Haptics.h"
 
@@ -14,16 +14,20 @@ class RecordingHapticsBackend final : public HapticsBackend {
  public:
   static constexpr std::size_t kKept = 256;
 
+  RecordingHapticsBackend() { _pulses.reserve(kKept); }
+
+  // The room is kept from the start, so a pulse in play takes nothing from the heap
+  // (a deque let go of a block and took a new one every few pulses).
   void Play(const HapticPulse& pulse) override {
-    if (_pulses.size() == kKept) _pulses.pop_front();
+    if (_pulses.size() == kKept) _pulses.erase(_pulses.begin());
     _pulses.push_back(pulse);
   }
 
-  const std::deque<HapticPulse>& Pulses() const { return _pulses; }
+  const std::vector<HapticPulse>& Pulses() const { return _pulses; }
   void Clear() { _pulses.clear(); }
 
  private:
-  std::deque<HapticPulse> _pulses;  // oldest first, at most kKept
+  std::vector<HapticPulse> _pulses;  // oldest first, at most kKept
 };
 
 }  // namespace engine

@@ -16,11 +16,13 @@
 using CustomEvent = engine::Event<const EventPayload*>;
 
 // A payload of one value that its raiser keeps, so raising it in play takes nothing
-// from the heap. One raised again from inside its own dispatch gets a payload of its
-// own, so the listeners after it still read the value they were raised with.
+// from the heap: its entry is made with the raiser (at a level's load), even for a
+// raiser that raises it once. One raised again from inside its own dispatch gets a
+// payload of its own, so the listeners after it still read the value they were
+// raised with.
 class KeptPayload {
  public:
-  explicit KeptPayload(std::string key) : _key(std::move(key)) {}
+  explicit KeptPayload(std::string key) : _key(std::move(key)) { _payload.Set(_key, 0); }
   void Raise(CustomEventType type, EventValue value);
 
  private:

@@ -43,8 +43,7 @@ void PlayerPickUp::OnEnterTrigger(engine::Collider& coll) {
   float speed = toucher ? toucher->CurrentPlayerSpeed() : 0.f;
   if (auto* movement = _movement.Get()) movement->SetParameters(PlayerMovement::State::Idle, speed);
   gameObject().SetLayer(engine::Layers::Player);
-  EventManager::TriggerEvent(CustomEventType::OnAddPlayer,
-                             EventPayload{{"gameObject", engine::Ref<engine::GameObject>(&gameObject())}});
+  _joined.Raise(CustomEventType::OnAddPlayer, engine::Ref<engine::GameObject>(&gameObject()));
 }
 
 }  // namespace Player

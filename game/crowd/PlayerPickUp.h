@@ -6,6 +6,7 @@
 #include "engine/core/Ref.h"
 
 #include "engine/physics/Collider.h"
+#include "game/core/EventManager.h"
 #include "game/crowd/PlayerGrayscale.h"
 #include "game/crowd/PlayerMovement.h"
 #include "game/light/TriggerObserver.h"
@@ -30,6 +31,7 @@ class PlayerPickUp : public engine::Component {
   engine::Ref<Controllers::TriggerObserver> _triggerObserver;
   engine::Ref<PlayerGrayscale> _grayscale;
   bool _isTriggering = false;
+  KeptPayload _joined{"gameObject"};  // what OnAddPlayer carries when this character joins
 };
 
 }  // namespace Player

@@ -7,6 +7,7 @@
 // Authored as {"type": "TargetGroup",
 //              "targets": [{"target": {"ref": "/Runner"}, "weight": 1, "radius": 2}]}.
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -38,7 +39,12 @@ class TargetGroup : public Component {
 
   const std::vector<Target>& Targets() const { return _targets; }
   // Copied into the group's own list, which keeps its room.
-  void SetTargets(const std::vector<Target>& targets) { _targets.assign(targets.begin(), targets.end()); }
+  // A list longer than the room kept doubles it, so a group that grows by one target
+  // at a time (a crowd picking up characters) does not take from the heap each time.
+  void SetTargets(const std::vector<Target>& targets) {
+    if (targets.size() > _targets.capacity()) _targets.reserve(std::max(targets.size(), 2 * _targets.capacity()));
+    _targets.assign(targets.begin(), targets.end());
+  }
 
   // None while no member counts (empty, all gone, or no weight).
   std::optional<glm::vec3> Center() const;

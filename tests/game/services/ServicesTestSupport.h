@@ -1,8 +1,8 @@
 #pragma once
 // Helpers of the services tests: an engine with the services registered, tone clips
 // written into the test's content folder, and a capture of what the code logs.
-#include <deque>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioSubsystem.h"
 #include "engine/platform/Haptics.h"
@@ -30,7 +30,7 @@ class ServicesTest : public testing_support::EngineTest {
     content.Write(path + ".wav", std::string(bytes.begin(), bytes.end()));
   }
 
-  const std::deque<engine::HapticPulse>& Pulses() { return engine::Haptics::Shared().Recorder()->Pulses(); }
+  const std::vector<engine::HapticPulse>& Pulses() { return engine::Haptics::Shared().Recorder()->Pulses(); }
 };
 
 }  // namespace services_test
