@@ -104,7 +104,7 @@ void RenderSystem::SetDynamicResolution(bool on) {
   _dynamicResolution = on;
   _resolution.Reset();
   _renderer->SetResolutionScale(1.0f);
-  _renderer->SetWarmSmaller(on);
+  _renderer->SetWarmAhead(on);
 }
 
 void RenderSystem::FrameShown(double seconds, double budgetSeconds) {

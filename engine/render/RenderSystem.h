@@ -57,7 +57,7 @@ class RenderSystem final : public Subsystem {
   // While on, the world is drawn at fewer pixels (never under half) while the frames
   // shown miss their rate, and scaled up to the window; the interface stays sharp.
   // Off by default, so screenshots and tests draw at full size. While on, the programs
-  // for the smaller picture are built ahead (Renderer::SetWarmSmaller).
+  // for the smaller picture and the window are built ahead (Renderer::SetWarmAhead).
   void SetDynamicResolution(bool on);
   bool HasDynamicResolution() const { return _dynamicResolution; }
   // The real time of the frame just shown (from one frame's release to the next) and

@@ -699,21 +699,28 @@ void Renderer::WarmScaleUp() {
   _scaleUpWarm = true;
 }
 
-void Renderer::WarmSmaller(std::uint32_t kinds) {
-  // Drawn after the window's world, into a picture of its own: the window keeps its pixels.
+void Renderer::Warm(std::uint32_t kinds, bool window) {
   const RenderStats stats = _stats;
   const std::size_t flushed = _flushedTriangles;
   const std::uint64_t calls = ShaderCalls();
   Target warm;
-  MakeTarget(warm, WarmSize);
-  DrawWorld(WarmSize, kinds);
-  FreeTarget(warm);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, _viewport.x, _viewport.y);
+  if (window) {
+    // The smaller picture's world is drawn; the scale-up, next, covers every pixel of the window.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    DrawWorld({1, 1}, kinds);
+    _builtWindow |= kinds;
+  } else {
+    // After the window's world, into a picture of its own: the window keeps its pixels.
+    MakeTarget(warm, WarmSize);
+    DrawWorld(WarmSize, kinds);
+    FreeTarget(warm);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, _viewport.x, _viewport.y);
+    _builtSmaller |= kinds;
+  }
   _stats = stats;
   _flushedTriangles = flushed;
   _warmShaderCalls += ShaderCalls() - calls;
-  _warmKinds |= kinds;
 }
 
 void Renderer::DrawWorld(glm::ivec2 size, std::uint32_t kinds) {
@@ -810,18 +817,21 @@ void Renderer::EndFrame() {
 
   const glm::ivec2 internal = InternalSize(_viewport);
   const bool scaled = internal != _viewport;
-  if (_warmSmaller && !scaled && !_scaleUpWarm) WarmScaleUp();  // before the window's clear covers its pixel
+  if (_warmAhead && !scaled && !_scaleUpWarm) WarmScaleUp();  // before the window's clear covers its pixel
   if (scaled) BindTarget(internal);
   _stats.resolution = internal;
   _drawnKinds = 0;
   DrawWorld(internal, DrawKind::All);
   if (scaled) {
-    _warmKinds |= _drawnKinds;
+    _builtSmaller |= _drawnKinds;
+    if (_warmAhead && (_drawnKinds & ~_builtWindow) != 0) Warm(_drawnKinds & ~_builtWindow, true);
+    _scaleUpWarm = true;
     // Scaled up without smoothing, so edges stay crisp; the interface then draws at full size.
     ScaleUp(_target, _viewport);
   } else {
     if (_target.framebuffer != 0) FreeTarget(_target);  // back at full size: the smaller frame's memory goes
-    if (_warmSmaller && (_drawnKinds & ~_warmKinds) != 0) WarmSmaller(_drawnKinds & ~_warmKinds);
+    _builtWindow |= _drawnKinds;
+    if (_warmAhead && (_drawnKinds & ~_builtSmaller) != 0) Warm(_drawnKinds & ~_builtSmaller, false);
   }
   // The never-shown pictures' calls are not the frame's.
   _stats.stateChanges += static_cast<int>(ShaderCalls() - shaderCalls - _warmShaderCalls);

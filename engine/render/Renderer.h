@@ -79,17 +79,20 @@ class Renderer {
   static constexpr float MinResolutionScale = 0.70711f;
   void SetResolutionScale(float scale);
   float ResolutionScale() const { return _resolutionScale; }
-  // While on, a frame drawn at full size that holds a kind of draw (a program with its
-  // pass's blending and depth, a sprite picture's format and filter) not yet drawn into
-  // a smaller picture also draws those draws into a tiny one of the smaller picture's
-  // formats, never shown; the first such frame also scales that tiny picture up onto a
-  // pixel of the window before the window is cleared. llvmpipe builds its programs for
-  // each framebuffer format, blending and depth state, and builds them when first drawn:
-  // without this the first frame at a smaller picture took 200 to 380 ms building them
-  // all. With it they are built where the full-size ones are, in the frame that first
-  // draws the kind (the scene's first frame, as a rule), and a change of scale costs
-  // about an ordinary frame. Off by default; the fallback to fewer pixels turns it on.
-  void SetWarmSmaller(bool on) { _warmSmaller = on; }
+  // While on, each kind of draw (a program with its pass's blending and depth, a sprite
+  // picture's format and filter) is built for the window and for a smaller picture in
+  // the frame that first draws it, whichever of the two that frame draws into. llvmpipe
+  // builds its programs for each framebuffer format, blending and depth state, at the
+  // first draw that needs them: without this the first frame at a smaller picture took
+  // 200 to 380 ms building them all, and so did the first at full size after a start at
+  // fewer pixels. A frame at full size draws the kinds new to the smaller picture once
+  // more, after the window's world, into a tiny one of the smaller picture's formats,
+  // never shown; the first such frame also scales that up onto a pixel of the window
+  // before the window's clear covers it. A frame at fewer pixels draws the kinds new to
+  // the window onto one pixel of it before the scale-up covers the window. So a change
+  // of scale builds nothing and costs about an ordinary frame. Off by default; the
+  // fallback to fewer pixels turns it on.
+  void SetWarmAhead(bool on) { _warmAhead = on; }
 
   const RenderStats& Stats() const { return _stats; }  // of the last EndFrame
   const std::shared_ptr<GpuCache>& Cache() const { return _cache; }
@@ -121,9 +124,11 @@ class Renderer {
   // Clears the framebuffer bound (`size` pixels) and draws the frame's passes into it,
   // only the draws of the kinds in `kinds` (DrawKind bits).
   void DrawWorld(glm::ivec2 size, std::uint32_t kinds);
-  bool Wanted(std::uint32_t kind);        // whether DrawWorld draws this kind now; notes it as drawn
-  void WarmSmaller(std::uint32_t kinds);  // draws those kinds into a never-shown smaller picture
-  void WarmScaleUp();                     // before the window's clear
+  bool Wanted(std::uint32_t kind);  // whether DrawWorld draws this kind now; notes it as drawn
+  // Draws those kinds where no one sees them: into a tiny smaller picture, or onto a
+  // pixel of the window that the scale-up then covers.
+  void Warm(std::uint32_t kinds, bool window);
+  void WarmScaleUp();  // before the window's clear
   std::uint64_t ShaderCalls() const;
 
   std::shared_ptr<GpuCache> _cache;
@@ -151,9 +156,10 @@ class Renderer {
   std::uint64_t _frameNumber = 0;
   float _resolutionScale = 1.0f;
   Target _target;  // the smaller picture, while the scale is below 1
-  bool _warmSmaller = false;
+  bool _warmAhead = false;
   bool _scaleUpWarm = false;           // the scale-up's program is built for the window
-  std::uint32_t _warmKinds = 0;        // kinds of draw (DrawKind bits) built for a smaller picture
+  std::uint32_t _builtSmaller = 0;     // kinds of draw (DrawKind bits) built for a smaller picture
+  std::uint32_t _builtWindow = 0;      // and for the window
   std::uint32_t _drawKinds = ~0u;      // the kinds DrawWorld draws now
   std::uint32_t _drawnKinds = 0;       // the kinds drawn since EndFrame began
   std::uint64_t _warmShaderCalls = 0;  // this frame's shader calls for never-shown pictures

@@ -187,42 +187,49 @@ TEST_F(RenderSystemRender, AWorldDrawnAtFewerPixelsFillsTheWindowUnderAFullSizeO
   EXPECT_EQ(Frame().At(PixelOf("Left").x, PixelOf("Left").y), full.At(PixelOf("Left").x, PixelOf("Left").y));
 }
 
-// Building the smaller picture's programs ahead draws nothing anyone sees: the frames at
-// full size, at fewer pixels and back are those drawn without it, with the same counts.
-TEST_F(RenderSystemRender, WarmingTheSmallerPictureLeavesEveryFrameAsItWas) {
+// Building the programs ahead for the picture not drawn draws nothing anyone sees: a run
+// that starts at full size and one that starts at fewer pixels draw their frames as they
+// do without it, pixel for pixel, with the same counts.
+TEST_F(RenderSystemRender, WarmingAheadLeavesEveryFrameAsItWas) {
   struct Drawn {
     Image image;
     RenderStats stats;
   };
-  auto run = [&](bool warm) {
+  auto run = [&](bool warm, std::span<const float> scales) {
     engine.reset();  // the same scene from its first frame
     engine = std::make_unique<Engine>();
     engine->Resources().SetRoots({content.Path()});
     RegisterRenderComponents(engine->Registry());
     system = &engine->Add<RenderSystem>(*window);
     engine->Add<OverlayProbe>();
-    system->GetRenderer().SetWarmSmaller(warm);
+    system->GetRenderer().SetWarmAhead(warm);
     LoadScene();
     engine->Find("Sparks")->SetActive(false);  // sparks fly at random
     std::vector<Drawn> frames;
-    for (const float scale : {1.0f, 1.0f, 0.1f, 1.0f}) {
+    for (const float scale : scales) {
       system->GetRenderer().SetResolutionScale(scale);
       Image image = Frame();
       frames.push_back({std::move(image), system->Stats()});
     }
     return frames;
   };
-  const std::vector<Drawn> plain = run(false);
-  const std::vector<Drawn> warmed = run(true);
-  ASSERT_EQ(plain.size(), warmed.size());
-  EXPECT_NE(plain[0].image.Pixels(), plain[2].image.Pixels()) << "the smaller picture is drawn";
-  for (std::size_t i = 0; i < plain.size(); ++i) {
-    EXPECT_TRUE(plain[i].image.Pixels() == warmed[i].image.Pixels()) << "frame " << i;
-    EXPECT_EQ(plain[i].stats.drawCalls, warmed[i].stats.drawCalls) << "frame " << i;
-    EXPECT_EQ(plain[i].stats.stateChanges, warmed[i].stats.stateChanges) << "frame " << i;
-    EXPECT_EQ(plain[i].stats.instances, warmed[i].stats.instances) << "frame " << i;
-    EXPECT_EQ(plain[i].stats.triangles, warmed[i].stats.triangles) << "frame " << i;
-    EXPECT_EQ(plain[i].stats.resolution, warmed[i].stats.resolution) << "frame " << i;
+  constexpr std::array<float, 4> FullFirst{1.0f, 1.0f, 0.1f, 1.0f};
+  constexpr std::array<float, 4> SmallerFirst{0.1f, 0.1f, 1.0f, 0.1f};
+  for (const std::span<const float> scales :
+       {std::span<const float>(FullFirst), std::span<const float>(SmallerFirst)}) {
+    const std::vector<Drawn> plain = run(false, scales);
+    const std::vector<Drawn> warmed = run(true, scales);
+    ASSERT_EQ(plain.size(), warmed.size());
+    EXPECT_NE(plain[1].image.Pixels(), plain[2].image.Pixels()) << "both sizes are drawn";
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "starting at " << scales[0] << ", frame " << i);
+      EXPECT_TRUE(plain[i].image.Pixels() == warmed[i].image.Pixels());
+      EXPECT_EQ(plain[i].stats.drawCalls, warmed[i].stats.drawCalls);
+      EXPECT_EQ(plain[i].stats.stateChanges, warmed[i].stats.stateChanges);
+      EXPECT_EQ(plain[i].stats.instances, warmed[i].stats.instances);
+      EXPECT_EQ(plain[i].stats.triangles, warmed[i].stats.triangles);
+      EXPECT_EQ(plain[i].stats.resolution, warmed[i].stats.resolution);
+    }
   }
 }
 
