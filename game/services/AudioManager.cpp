@@ -15,8 +15,8 @@ using engine::AudioClip;
 using engine::AudioSource;
 
 void AudioManager::Reflect(engine::FieldVisitor& v) {
-  v("cachingFolderPath", cachingFolderPath)("notCachingFolderPath", notCachingFolderPath)("musicFolderPath",
-                                                                                          musicFolderPath);
+  v("cachingFolderPath", cachingFolderPath)("notCachingFolderPath", notCachingFolderPath)(
+      "musicFolderPath", musicFolderPath)("soundPlayersAhead", soundPlayersAhead);
 }
 
 void AudioManager::Awake() {
@@ -29,6 +29,7 @@ void AudioManager::Awake() {
   container->transform().SetPosition(glm::vec3(0.f));
   container->transform().SetRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
   audioContainer.Reset(container);
+  for (int i = 0; i < soundPlayersAhead; ++i) _spareSoundSources.emplace_back(AddPlayer());
 
   for (const std::shared_ptr<AudioClip>& clip : engine.Resources().LoadAll<AudioClip>(cachingFolderPath))
     cachingSounds[clip->Name()] = clip;

@@ -28,8 +28,8 @@ class AudioManager : public SceneSingleton<AudioManager> {
  public:
   void Reflect(engine::FieldVisitor& v) override;
 
-  // Makes the container child "AudioManagerContainer" and preloads every clip in
-  // `cachingFolderPath`.
+  // Makes the container child "AudioManagerContainer" with `soundPlayersAhead` sound
+  // players kept ready, and preloads every clip in `cachingFolderPath`.
   void Awake() override;
 
   // The sound switch: on sets the music to volume 1, off to 0 (the music goes on,
@@ -72,6 +72,9 @@ class AudioManager : public SceneSingleton<AudioManager> {
   std::string notCachingFolderPath = "Audio/Sounds/NotCaching/";  // prefix: the clip name is appended
   std::string musicFolderPath = "Audio/Music/";                   // prefix: the clip name is appended
   bool isActiv = false;  // the sound switch; off until SetAudioActive is called
+  // Sound players made with the manager (at the scene's load), so that the first
+  // sounds of a level take a kept player instead of making one in play.
+  int soundPlayersAhead = 0;
 
  private:
   void Fade(std::shared_ptr<const engine::AudioClip> clip, float fadeDuration, float volume);

@@ -76,6 +76,22 @@ TEST_F(AudioManagerTest, AuthoredFolderPathsAreTheOnesUsed) {
   EXPECT_TRUE(log.Has(spdlog::level::err, "Sound 'run' is not exist"));
 }
 
+TEST_F(AudioManagerTest, PlayersMadeAheadPlayTheFirstSoundsAndMoreAreMadeWhenTheyAreAllBusy) {
+  auto tpl = TemplateFrom("Prefabs/Audio", R"({"name": "Audio", "components": [{"type": "AudioManager",
+      "soundPlayersAhead": 2}]})");
+  auto* m = engine->Instantiate(*tpl)->GetComponent<AudioManager>();
+  m->SetAudioActive(true);
+  ASSERT_EQ(Players(m).size(), 2u);
+  for (AudioSource* p : Players(m)) EXPECT_FALSE(p->IsPlaying());
+  m->PlaySound("run", 1, false, 3, 1);
+  m->PlaySound("button", 1, false, 3, 1);
+  EXPECT_EQ(Players(m).size(), 2u);
+  for (AudioSource* p : Players(m)) EXPECT_TRUE(p->IsPlaying());
+  m->PlaySound("run", 1, false, 3, 1);
+  EXPECT_EQ(Players(m).size(), 3u);
+  EXPECT_EQ(SoundsNamed(m, "run"), 2);
+}
+
 TEST_F(AudioManagerTest, SameSoundLimitThenRemovalAfterTheClipsLengthInGameTime) {
   AudioManager* m = MakeManager();
   for (int i = 0; i < 3; ++i) m->PlaySound("run", 0.5f, false, 2, 1);
