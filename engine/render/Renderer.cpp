@@ -606,6 +606,13 @@ void Renderer::DrawSpriteRun(const DrawList::SpriteRun& run, std::uint32_t pass)
 }
 
 void Renderer::Clear(glm::ivec2 viewportPixels) {
+  // A frame with nothing to look through (the loading screen's) has time to spare for
+  // the scale-up's program, but for the very first, which the player waits for at start.
+  if (_warmAhead && !_scaleUpWarm && _framesWithoutWorld++ > 0) WarmScaleUp();
+  ClearBound(viewportPixels);
+}
+
+void Renderer::ClearBound(glm::ivec2 viewportPixels) {
   glViewport(0, 0, viewportPixels.x, viewportPixels.y);
   glDisable(GL_SCISSOR_TEST);
   glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
@@ -725,7 +732,7 @@ void Renderer::Warm(std::uint32_t kinds, bool window) {
 
 void Renderer::DrawWorld(glm::ivec2 size, std::uint32_t kinds) {
   _drawKinds = kinds;
-  Clear(size);
+  ClearBound(size);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);

@@ -87,8 +87,9 @@ class Renderer {
   // 200 to 380 ms building them all, and so did the first at full size after a start at
   // fewer pixels. A frame at full size draws the kinds new to the smaller picture once
   // more, after the window's world, into a tiny one of the smaller picture's formats,
-  // never shown; the first such frame also scales that up onto a pixel of the window
-  // before the window's clear covers it. A frame at fewer pixels draws the kinds new to
+  // never shown. The scale-up's program is built on a pixel of the window before the
+  // window's clear covers it: in the second frame without a world (Clear: a loading
+  // screen), or else in the first world frame at full size. A frame at fewer pixels draws the kinds new to
   // the window onto one pixel of it before the scale-up covers the window. So a change
   // of scale builds nothing and costs about an ordinary frame. Off by default; the
   // fallback to fewer pixels turns it on.
@@ -128,7 +129,8 @@ class Renderer {
   // Draws those kinds where no one sees them: into a tiny smaller picture, or onto a
   // pixel of the window that the scale-up then covers.
   void Warm(std::uint32_t kinds, bool window);
-  void WarmScaleUp();  // before the window's clear
+  void WarmScaleUp();                // before the window's clear
+  void ClearBound(glm::ivec2 size);  // the framebuffer bound, colour and depth
   std::uint64_t ShaderCalls() const;
 
   std::shared_ptr<GpuCache> _cache;
@@ -157,11 +159,13 @@ class Renderer {
   float _resolutionScale = 1.0f;
   Target _target;  // the smaller picture, while the scale is below 1
   bool _warmAhead = false;
-  bool _scaleUpWarm = false;           // the scale-up's program is built for the window
-  std::uint32_t _builtSmaller = 0;     // kinds of draw (DrawKind bits) built for a smaller picture
-  std::uint32_t _builtWindow = 0;      // and for the window
-  std::uint32_t _drawKinds = ~0u;      // the kinds DrawWorld draws now
-  std::uint32_t _drawnKinds = 0;       // the kinds drawn since EndFrame began
+  bool _scaleUpWarm = false;
+  int _framesWithoutWorld = 0;      // Clear's frames until the scale-up's program is built           // the scale-up's
+                                    // program is built for the window
+  std::uint32_t _builtSmaller = 0;  // kinds of draw (DrawKind bits) built for a smaller picture
+  std::uint32_t _builtWindow = 0;   // and for the window
+  std::uint32_t _drawKinds = ~0u;   // the kinds DrawWorld draws now
+  std::uint32_t _drawnKinds = 0;    // the kinds drawn since EndFrame began
   std::uint64_t _warmShaderCalls = 0;  // this frame's shader calls for never-shown pictures
   std::shared_ptr<const Mesh> _quad;   // sprites and shadows
   std::shared_ptr<const Mesh> _particleCube;

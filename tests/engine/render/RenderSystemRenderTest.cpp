@@ -188,8 +188,9 @@ TEST_F(RenderSystemRender, AWorldDrawnAtFewerPixelsFillsTheWindowUnderAFullSizeO
 }
 
 // Building the programs ahead for the picture not drawn draws nothing anyone sees: a run
-// that starts at full size and one that starts at fewer pixels draw their frames as they
-// do without it, pixel for pixel, with the same counts.
+// that starts at full size and one that starts at fewer pixels, each after two frames
+// without a world, draw their frames as they do without it, pixel for pixel, with the
+// same counts.
 TEST_F(RenderSystemRender, WarmingAheadLeavesEveryFrameAsItWas) {
   struct Drawn {
     Image image;
@@ -203,9 +204,13 @@ TEST_F(RenderSystemRender, WarmingAheadLeavesEveryFrameAsItWas) {
     system = &engine->Add<RenderSystem>(*window);
     engine->Add<OverlayProbe>();
     system->GetRenderer().SetWarmAhead(warm);
+    std::vector<Drawn> frames;
+    for (int i = 0; i < 2; ++i) {  // a loading screen: nothing to look through
+      Image image = Frame();
+      frames.push_back({std::move(image), system->Stats()});
+    }
     LoadScene();
     engine->Find("Sparks")->SetActive(false);  // sparks fly at random
-    std::vector<Drawn> frames;
     for (const float scale : scales) {
       system->GetRenderer().SetResolutionScale(scale);
       Image image = Frame();
@@ -220,7 +225,7 @@ TEST_F(RenderSystemRender, WarmingAheadLeavesEveryFrameAsItWas) {
     const std::vector<Drawn> plain = run(false, scales);
     const std::vector<Drawn> warmed = run(true, scales);
     ASSERT_EQ(plain.size(), warmed.size());
-    EXPECT_NE(plain[1].image.Pixels(), plain[2].image.Pixels()) << "both sizes are drawn";
+    EXPECT_NE(plain[3].image.Pixels(), plain[4].image.Pixels()) << "both sizes are drawn";
     for (std::size_t i = 0; i < plain.size(); ++i) {
       SCOPED_TRACE(testing::Message() << "starting at " << scales[0] << ", frame " << i);
       EXPECT_TRUE(plain[i].image.Pixels() == warmed[i].image.Pixels());
