@@ -44,6 +44,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, bool wake) {
   Component* raw = c.get();
   raw->_gameObject = this;
   _components.push_back(std::move(c));
+  ComponentsChanged();
   _engine->RegisterComponent(raw);
   if (wake) _engine->Deliver(*raw);
 }

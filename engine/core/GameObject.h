@@ -1,6 +1,7 @@
 #pragma once
 // A scene object: a name, a transform, an active flag, a layer, a tag and the
 // components it carries. Created and destroyed through the Engine.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,10 @@ class GameObject final : public Object {
   }
   Component* FindComponentByTypeName(const std::string& typeName) const;
   const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+  // Moves on whenever what GetComponent finds here may change: a component added or
+  // destroyed. No two objects, nor two moments of one, share a value, so what was
+  // found may be kept under the object and this value together.
+  uint64_t ComponentsStamp() const { return _componentsStamp; }
 
   bool IsDestroyed() const { return _destroyed; }
 
@@ -89,7 +94,9 @@ class GameObject final : public Object {
   friend class Engine;
   void Attach(std::unique_ptr<Component> c, bool wake);
   void RefreshActiveInHierarchy();
+  void ComponentsChanged() { _componentsStamp = ++s_componentStamps; }
 
+  static inline uint64_t s_componentStamps = 0;
   Engine* _engine;
   Transform _transform;
   std::vector<std::unique_ptr<Component>> _components;
@@ -100,6 +107,7 @@ class GameObject final : public Object {
   int _scene = 0;
   bool _destroyed = false;       // destruction callbacks sent; freed at the end of the frame
   bool _pendingDestroy = false;  // queued for the end of the frame
+  uint64_t _componentsStamp = ++s_componentStamps;
 };
 
 }  // namespace engine

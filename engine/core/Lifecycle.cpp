@@ -34,6 +34,7 @@ void Engine::Deliver(Component& c, bool destroying) {
     if (c._state == State::Enabled) disable();
     const bool awoken = c._state != State::Created;
     c._state = State::Destroyed;
+    if (c._gameObject) c._gameObject->ComponentsChanged();
     _sequences.CancelAllOf(c);
     if (awoken) c.OnDestroy();
     return;

@@ -53,15 +53,31 @@ glm::vec4 RectTransform::ScreenBounds() const {
   return {a.x, a.y, b.x, b.y};
 }
 
-glm::mat3 RectLocalMatrix(glm::vec2 pivotPosition, float turnRadians, glm::vec2 scale) {
+namespace {
+
+glm::mat3 RectLocalMatrix(glm::vec2 pivotPosition, float c, float s, glm::vec2 scale) {
   // y points down, so a counter-clockwise turn on screen is a negative angle here.
-  const float c = std::cos(turnRadians);
-  const float s = std::sin(turnRadians);
   glm::mat3 m(1.0f);
   m[0] = glm::vec3(c * scale.x, -s * scale.x, 0.0f);
   m[1] = glm::vec3(s * scale.y, c * scale.y, 0.0f);
   m[2] = glm::vec3(pivotPosition, 1.0f);
   return m;
+}
+
+}  // namespace
+
+glm::mat3 RectLocalMatrix(glm::vec2 pivotPosition, float turnRadians, glm::vec2 scale) {
+  return RectLocalMatrix(pivotPosition, std::cos(turnRadians), std::sin(turnRadians), scale);
+}
+
+glm::mat3 RectLocalMatrix(glm::vec2 pivotPosition, const Transform& transform) {
+  const glm::vec2 scale(transform.LocalScale());
+  // Most elements are not turned: a rotation without an axis part turns the x axis
+  // into itself, so TurnOf gives +0, whose cosine is 1 and sine +0.
+  const glm::quat& q = transform.LocalRotation();
+  if (q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && std::isfinite(q.w))
+    return RectLocalMatrix(pivotPosition, 1.0f, 0.0f, scale);
+  return RectLocalMatrix(pivotPosition, TurnOf(transform), scale);
 }
 
 float TurnOf(const Transform& transform) {

@@ -70,6 +70,8 @@ class RectTransform final : public Component {
 
 // The 2D affine matrix of a rect inside its parent: pivot position, turn, scale.
 glm::mat3 RectLocalMatrix(glm::vec2 pivotPosition, float turnRadians, glm::vec2 scale);
+// The same with the turn (TurnOf) and the scale (x, y) of the object's Transform.
+glm::mat3 RectLocalMatrix(glm::vec2 pivotPosition, const Transform& transform);
 // The turn of a Transform about z, radians, counter-clockwise on screen.
 float TurnOf(const Transform& transform);
 

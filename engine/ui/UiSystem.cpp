@@ -80,7 +80,7 @@ InputSystem* UiSystem::Input() const { return Engine::HasCurrent() ? Engine::Cur
 // ---------------------------------------------------------------- layout
 
 const std::vector<LaidOutElement>& UiSystem::Layout() {
-  LayoutPass(false);
+  LayoutPass();
   return _elements;
 }
 
@@ -91,17 +91,17 @@ const std::vector<Canvas*>& UiSystem::FindCanvases() {
   return _canvases;
 }
 
-void UiSystem::LayoutPass(bool forDrawing) { LayoutPass(FindCanvases(), forDrawing); }
-
-void UiSystem::LayoutPass(const std::vector<Canvas*>& canvases, bool forDrawing) {
+void UiSystem::LayoutPass(bool forDrawing) {
+  const std::vector<Canvas*>& canvases = FindCanvases();
   _elements.clear();
-  if (forDrawing) {
-    _tinted.clear();
-  } else {
-    for (auto& rect : _laidOut)
-      if (RectTransform* r = rect.Get()) r->_laidOut = false;
-    _laidOut.clear();
-  }
+  _elementParts.clear();
+  if (forDrawing) _tinted.clear();
+  // Every rect the last pass placed is off until this pass places it again.
+  std::swap(_parts, _lastParts);
+  _parts.clear();
+  _lastPartsNext = 0;
+  for (const Parts& parts : _lastParts)
+    if (RectTransform* r = parts.rect.Get()) r->_laidOut = false;
 
   const glm::vec2 screen(ScreenSize());
   std::vector<CanvasRoot>& roots = _roots;
@@ -123,8 +123,40 @@ void UiSystem::LayoutPass(const std::vector<Canvas*>& canvases, bool forDrawing)
   for (size_t i = 1; i < roots.size(); ++i)
     for (size_t j = i; j > 0 && before(roots[j], roots[j - 1]); --j) std::swap(roots[j], roots[j - 1]);
   for (const CanvasRoot& root : roots)
-    LayoutChildren(root.canvas->gameObject(), root.toScreen, root.rectMin, root.size, *root.canvas, root.onScreen,
-                   forDrawing);
+    LayoutChildren(root.canvas->gameObject(), root.toScreen, nullptr, root.rectMin, root.size, *root.canvas,
+                   root.onScreen, forDrawing);
+  _lastParts.clear();
+}
+
+const UiSystem::Parts& UiSystem::PartsOf(GameObject& go) {
+  const uint64_t stamp = go.ComponentsStamp();
+  // The tree is the same from pass to pass but for what was added, removed or
+  // switched since, so the object is nearly always the next one of the last pass.
+  for (size_t i = _lastPartsNext; i < _lastParts.size(); ++i) {
+    Parts& last = _lastParts[i];
+    if (last.object != &go) continue;
+    if (last.stamp != stamp) break;
+    _parts.push_back(std::move(last));
+    last.object = nullptr;
+    _lastPartsNext = i + 1;
+    return _parts.back();
+  }
+  Parts& parts = _parts.emplace_back();
+  parts.object = &go;
+  parts.stamp = stamp;
+  parts.canvas = go.GetComponent<Canvas>();
+  if (parts.canvas) return parts;
+  parts.rect.Reset(go.GetComponent<RectTransform>());
+  parts.shown = {go.GetComponent<Button>(), go.GetComponent<Image>(), go.GetComponent<Text>()};
+  return parts;
+}
+
+UiSystem::Shown UiSystem::ShownBy(size_t element) const {
+  GameObject& go = *_elements[element].object;
+  const Parts& kept = _parts[_elementParts[element]];
+  if (kept.object == &go && kept.stamp == go.ComponentsStamp()) return kept.shown;
+  // A component was added or destroyed since the layout (by a click's listener).
+  return {go.GetComponent<Button>(), go.GetComponent<Image>(), go.GetComponent<Text>()};
 }
 
 bool UiSystem::RootFor(Canvas& canvas, glm::vec2 screen, CanvasRoot& out) const {
@@ -164,13 +196,17 @@ bool UiSystem::RootFor(Canvas& canvas, glm::vec2 screen, CanvasRoot& out) const 
   return true;
 }
 
-void UiSystem::LayoutChildren(GameObject& parent, const glm::mat3& parentToScreen, glm::vec2 parentMin,
-                              glm::vec2 parentSize, Canvas& canvas, bool onScreen, bool forDrawing) {
+void UiSystem::LayoutChildren(GameObject& parent, const glm::mat3& parentToScreen, const glm::mat3* drawnParentToScreen,
+                              glm::vec2 parentMin, glm::vec2 parentSize, Canvas& canvas, bool onScreen,
+                              bool forDrawing) {
   for (Transform* child : parent.transform().Children()) {
     GameObject& go = child->gameObject();
     if (!go.ActiveSelf() || go.IsDestroyed()) continue;
-    if (go.GetComponent<Canvas>()) continue;  // a nested canvas lays out its own tree
-    RectTransform* rect = go.GetComponent<RectTransform>();
+    const uint32_t partsIndex = static_cast<uint32_t>(_parts.size());
+    const Parts& parts = PartsOf(go);
+    if (parts.canvas) continue;  // a nested canvas lays out its own tree
+    RectTransform* rect = parts.rect.Get();
+    Button* button = parts.shown.button;
     // An object without a RectTransform groups its children over the whole parent.
     const glm::vec2 anchorMin = rect ? rect->_anchorMin : glm::vec2(0.0f);
     const glm::vec2 anchorMax = rect ? rect->_anchorMax : glm::vec2(1.0f);
@@ -183,51 +219,67 @@ void UiSystem::LayoutChildren(GameObject& parent, const glm::mat3& parentToScree
     const glm::vec2 size = glm::max(areaMax - areaMin + delta, glm::vec2(0.0f));
     const glm::vec2 pivotPosition = areaMin + (areaMax - areaMin) * pivot + offset;
     const glm::vec2 rectMin = -pivot * size;
-    const glm::vec3 scale = child->LocalScale();
-    glm::mat3 local = RectLocalMatrix(pivotPosition, TurnOf(*child), glm::vec2(scale.x, scale.y));
+    const glm::mat3 local = RectLocalMatrix(pivotPosition, *child);
+    const glm::mat3 toScreen = parentToScreen * local;
 
+    // Where it is drawn, when that is not where it lies: inside or on a pressed button.
+    glm::mat3 drawnToScreen;
+    const glm::mat3* drawn = nullptr;
     if (forDrawing) {
-      if (Button* button = go.GetComponent<Button>(); button && button->Enabled()) {
+      glm::mat3 drawnLocal = local;
+      bool scaled = false;
+      if (button && button->Enabled()) {
         const float k = button->CurrentScale();
         if (k != 1.0f) {
           const glm::vec2 centre = rectMin + 0.5f * size;
-          local = local * Translation(centre) * Scaling(glm::vec2(k)) * Translation(-centre);
+          drawnLocal = local * Translation(centre) * Scaling(glm::vec2(k)) * Translation(-centre);
+          scaled = true;
         }
-        if (Image* graphic = button->TargetGraphic()) _tinted[graphic] = button;
+        if (Image* graphic = button->TargetGraphic()) {
+          auto it = std::find_if(_tinted.begin(), _tinted.end(), [&](const auto& t) { return t.first == graphic; });
+          if (it == _tinted.end())
+            _tinted.emplace_back(graphic, button);
+          else
+            it->second = button;
+        }
+      }
+      if (drawnParentToScreen || scaled) {
+        drawnToScreen = (drawnParentToScreen ? *drawnParentToScreen : parentToScreen) * drawnLocal;
+        drawn = &drawnToScreen;
       }
     }
 
-    const glm::mat3 toScreen = parentToScreen * local;
-    _elements.push_back({&go, rect, &canvas, toScreen, rectMin, size, onScreen});
-    if (!forDrawing && rect) {
+    _elements.push_back({&go, rect, &canvas, drawn ? *drawn : toScreen, rectMin, size, onScreen});
+    _elementParts.push_back(partsIndex);
+    if (rect) {
       rect->_size = size;
       rect->_localToScreen = toScreen;
       rect->_laidOut = onScreen;
-      _laidOut.emplace_back(rect);
     }
-    LayoutChildren(go, toScreen, rectMin, size, canvas, onScreen, forDrawing);
+    LayoutChildren(go, toScreen, drawn, rectMin, size, canvas, onScreen, forDrawing);
   }
 }
 
 // ---------------------------------------------------------------- pointer
 
-bool UiSystem::Catches(const LaidOutElement& e) const {
-  if (!e.onScreen) return false;
-  if (Image* image = e.object->GetComponent<Image>();
-      image && image->Enabled() && image->RaycastTarget() && image->Alpha() > kClearAlpha)
+bool UiSystem::Catches(size_t element) const {
+  if (!_elements[element].onScreen) return false;
+  const Shown parts = ShownBy(element);
+  if (Image* image = parts.image; image && image->Enabled() && image->RaycastTarget() && image->Alpha() > kClearAlpha)
     return true;
-  if (Text* text = e.object->GetComponent<Text>();
+  if (Text* text = parts.text;
       text && text->Enabled() && text->RaycastTarget() && text->Alpha() > kClearAlpha && !text->GetText().empty())
     return true;
-  if (Button* button = e.object->GetComponent<Button>(); button && button->Enabled()) return true;
+  if (Button* button = parts.button; button && button->Enabled()) return true;
   return false;
 }
 
 GameObject* UiSystem::HitElement(glm::vec2 point) const {
-  // The point's test first: it is arithmetic, while asking what an element catches
-  // looks its components up, and the pointer is over few of them.
-  for (auto it = _elements.rbegin(); it != _elements.rend(); ++it)
-    if (it->onScreen && Contains(*it, point) && Catches(*it)) return it->object;
+  // The point's test first: it is arithmetic, and the pointer is over few elements.
+  for (size_t i = _elements.size(); i-- > 0;) {
+    const LaidOutElement& e = _elements[i];
+    if (e.onScreen && Contains(e, point) && Catches(i)) return e.object;
+  }
   return nullptr;
 }
 
@@ -244,17 +296,17 @@ Button* UiSystem::HitButton(glm::vec2 point) const {
 }
 
 GameObject* UiSystem::ElementAt(glm::vec2 screenPoint) {
-  LayoutPass(false);
+  LayoutPass();
   return HitElement(screenPoint);
 }
 
 Button* UiSystem::ButtonAt(glm::vec2 screenPoint) {
-  LayoutPass(false);
+  LayoutPass();
   return HitButton(screenPoint);
 }
 
 void UiSystem::BeginFrame() {
-  LayoutPass(false);
+  LayoutPass();
   HandlePointer();
   HandleFocus();
 }
@@ -265,7 +317,7 @@ void UiSystem::HandleFocus() {
   const auto hit = [this](glm::vec2 point) { return HitButton(point); };
   const bool wasHeld = _focus.Pressed() != nullptr;
   // The listeners may have moved, hidden or removed anything: lay out afresh.
-  if (_focus.Update(input->State(), hit, glm::vec2(ScreenSize()))) LayoutPass(false);
+  if (_focus.Update(input->State(), hit, glm::vec2(ScreenSize()))) LayoutPass();
   Button* held = _focus.Pressed();
   if (!held) return;
   // The south button is also the run button: with toggle to run, the press a button
@@ -303,7 +355,7 @@ void UiSystem::Release(glm::vec2 point) {
   if (!button || !button->CanClick() || HitButton(point) != button) return;
   button->onClick.Invoke();
   // The listeners may have moved, hidden or removed anything: lay out afresh.
-  LayoutPass(false);
+  LayoutPass();
 }
 
 void UiSystem::UpdateFeedback(glm::vec2 point, bool held, bool canHover) {
@@ -337,9 +389,7 @@ void UiSystem::Render() {
   // rects: a rect read between frames shows the frame's start until Layout() is asked.
   if (!_window) return;
   // Code that reads rects after the frame sees them as the frame's tweens left them.
-  const std::vector<Canvas*>& canvases = FindCanvases();
-  LayoutPass(canvases, false);
-  LayoutPass(canvases, true);
+  LayoutPass(true);
   Draw();
 }
 
@@ -368,8 +418,8 @@ void UiSystem::Draw() {
     _canvas2d = std::make_unique<Canvas2D>(_font, _cache);
   }
   _canvas2d->Begin(glm::vec2(ScreenSize()), _window->DrawableSize());
-  for (const LaidOutElement& e : _elements)
-    if (e.onScreen) DrawElement(e);
+  for (size_t i = 0; i < _elements.size(); ++i)
+    if (_elements[i].onScreen) DrawElement(i);
   DrawFocusRing();
   _canvas2d->End();
 }
@@ -423,7 +473,9 @@ std::shared_ptr<const Texture> UiSystem::TextureFor(const Image& image) {
   return slot;
 }
 
-void UiSystem::DrawElement(const LaidOutElement& e) {
+void UiSystem::DrawElement(size_t element) {
+  const LaidOutElement& e = _elements[element];
+  const Shown shown = ShownBy(element);
   const glm::vec2 axisX(e.toScreen[0]);
   const glm::vec2 axisY(e.toScreen[1]);
   const float sx = glm::length(axisX);
@@ -436,8 +488,8 @@ void UiSystem::DrawElement(const LaidOutElement& e) {
   const glm::vec2 pixels = e.size * glm::vec2(sx, sy);
   const UiRect box{centre - 0.5f * pixels, pixels};
 
-  if (Image* image = e.object->GetComponent<Image>(); image && image->Enabled()) {
-    auto tinted = _tinted.find(image);
+  if (Image* image = shown.image; image && image->Enabled()) {
+    auto tinted = std::find_if(_tinted.begin(), _tinted.end(), [&](const auto& t) { return t.first == image; });
     const Button* button = tinted == _tinted.end() ? nullptr : tinted->second;
     const glm::vec4 color = image->Color() * (button ? button->CurrentTint() : glm::vec4(1.0f));
     if (color.a > kClearAlpha) {
@@ -470,8 +522,7 @@ void UiSystem::DrawElement(const LaidOutElement& e) {
     }
   }
 
-  if (Text* text = e.object->GetComponent<Text>();
-      text && text->Enabled() && !text->GetText().empty() && text->Alpha() > kClearAlpha) {
+  if (Text* text = shown.text; text && text->Enabled() && !text->GetText().empty() && text->Alpha() > kClearAlpha) {
     TextStyle style;
     style.size = text->FontSize() * sy;
     if (_textScale != 1.f) {

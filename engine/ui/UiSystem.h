@@ -9,19 +9,28 @@
 //          keyboard's and the controller's focus (FocusNavigator).
 //   step 10 (AfterLateUpdate): button press feedback eases on real time.
 //   step 11 (Render, after the 3D renderer's): layout again, as the frame's tweens
-//          left it, then every canvas drawn: world canvases far to near, then screen
-//          canvases by sort order; within a canvas in hierarchy order; the focus
-//          ring, while it shows, over them all. The screen is not cleared here.
+//          left it (one walk gives both the rects game code reads and the pictures,
+//          where a pressed button is drawn scaled), then every canvas drawn: world
+//          canvases far to near, then screen canvases by sort order; within a canvas
+//          in hierarchy order; the focus ring, while it shows, over them all. The
+//          screen is not cleared here.
+//
+// The layout finds each element's Canvas, RectTransform, Button, Image and Text once
+// and keeps them while the element's components stay the same
+// (GameObject::ComponentsStamp); only positions, sizes, switches and colours are
+// read afresh every pass.
 //
 // Headless (no window) builds and lays out the same interface, so tests and the bot
 // can find and click buttons where a player would see them; only drawing, and the
 // layout of step 11 that serves it, is skipped.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -47,6 +56,7 @@ class Button;
 class Canvas;
 class Image;
 class RectTransform;
+class Text;
 
 // The camera world-space canvases are placed and turned toward.
 struct WorldCamera {
@@ -125,14 +135,37 @@ class UiSystem final : public Subsystem {
     bool onScreen;
     float depth;  // world canvases: distance along the view; screen canvases: 0
   };
+  // What the layout found on one object it visited, kept from pass to pass while the
+  // object and its components are the same.
+  struct Shown {
+    Button* button = nullptr;
+    Image* image = nullptr;
+    Text* text = nullptr;
+  };
+  struct Parts {
+    GameObject* object = nullptr;  // none: taken by the next pass
+    uint64_t stamp = 0;            // the object's ComponentsStamp when it was looked at
+    Canvas* canvas = nullptr;      // a nested canvas: skipped, it lays out its own tree
+    Ref<RectTransform> rect;       // none: the object fills its parent
+    Shown shown;
+  };
   // The active and enabled canvases in creation order, into _canvases.
   const std::vector<Canvas*>& FindCanvases();
-  void LayoutPass(bool forDrawing);
-  void LayoutPass(const std::vector<Canvas*>& canvases, bool forDrawing);
+  // Lays out the rects game code reads; `forDrawing`, the elements are then placed
+  // as drawn, a pressed button scaled about its centre.
+  void LayoutPass(bool forDrawing = false);
   bool RootFor(Canvas& canvas, glm::vec2 screen, CanvasRoot& out) const;
-  void LayoutChildren(GameObject& parent, const glm::mat3& parentToScreen, glm::vec2 parentMin, glm::vec2 parentSize,
-                      Canvas& canvas, bool onScreen, bool forDrawing);
-  bool Catches(const LaidOutElement& element) const;
+  // `drawnParentToScreen`: where the parent is drawn, when that differs from where
+  // it is laid out (inside a pressed button); none otherwise.
+  void LayoutChildren(GameObject& parent, const glm::mat3& parentToScreen, const glm::mat3* drawnParentToScreen,
+                      glm::vec2 parentMin, glm::vec2 parentSize, Canvas& canvas, bool onScreen, bool forDrawing);
+  // The parts of a child the pass visits: the last pass's, if the object is the same
+  // and its components are, or looked up now.
+  const Parts& PartsOf(GameObject& go);
+  // The Button, Image and Text of an element of the current layout, as its object
+  // carries them now.
+  Shown ShownBy(size_t element) const;
+  bool Catches(size_t element) const;
   GameObject* HitElement(glm::vec2 point) const;  // on the current layout
   Button* HitButton(glm::vec2 point) const;
   void HandlePointer();
@@ -142,7 +175,7 @@ class UiSystem final : public Subsystem {
   void UpdateFeedback(glm::vec2 point, bool held, bool canHover);
   void LoadFont();
   void Draw();
-  void DrawElement(const LaidOutElement& element);
+  void DrawElement(size_t element);
   void DrawFocusRing();
   std::shared_ptr<const Texture> TextureFor(const Image& image);
   InputSystem* Input() const;
@@ -158,11 +191,17 @@ class UiSystem final : public Subsystem {
   float _textScale = 1.f;
   CameraProvider _camera;
 
-  std::vector<LaidOutElement> _elements;              // last layout, drawing order
-  std::vector<Canvas*> _canvases;                     // scratch of FindCanvases, kept so a frame does not allocate
-  std::vector<CanvasRoot> _roots;                     // scratch of a layout pass
-  std::vector<Ref<RectTransform>> _laidOut;           // rects the last logical layout placed
-  std::unordered_map<const Image*, Button*> _tinted;  // drawing pass: graphic -> its button
+  std::vector<LaidOutElement> _elements;  // last layout, drawing order
+  std::vector<uint32_t> _elementParts;    // each element's entry in _parts
+  std::vector<Canvas*> _canvases;         // scratch of FindCanvases, kept so a frame does not allocate
+  std::vector<CanvasRoot> _roots;         // scratch of a layout pass
+  // The objects the last pass visited, in its order (the rects among them are the ones
+  // it placed), and the pass before's, which the next pass takes its parts from.
+  std::vector<Parts> _parts;
+  std::vector<Parts> _lastParts;
+  size_t _lastPartsNext = 0;  // where the next visit is likely found in _lastParts
+  // Drawing pass: graphic -> the button it shows, the last button naming it winning.
+  std::vector<std::pair<const Image*, Button*>> _tinted;
   std::unordered_map<std::string, std::shared_ptr<const Texture>> _textures;
 
   Ref<Button> _pressed;  // the button the held press began on

@@ -148,6 +148,49 @@ TEST_F(UiTest, InactiveAndCanvaslessElementsAreNotLaidOut) {
     }
 }
 
+// The layout keeps what it found on each element between passes; a component added
+// or destroyed since, or a new element where a freed one was, is seen by the next.
+TEST_F(UiTest, ComponentsAddedOrDestroyedBetweenLayoutsAreFound) {
+  // The panel has no RectTransform at first, so it groups the box over the whole canvas.
+  Screen(R"({"name": "Panel", "children": [{"name": "Box", "components": [{"type": "RectTransform",
+             "anchor": [0, 0], "pivot": [0, 0], "anchoredPosition": [10, 20], "size": [100, 100]}]}]})");
+  ui->Layout();
+  auto* box = Find<RectTransform>("Box");
+  EXPECT_NEAR(box->ScreenBounds().x, 10, 1e-3);
+  EXPECT_EQ(ui->ButtonAt({50, 50}), nullptr);
+
+  engine::GameObject* panel = engine->Find("Panel");
+  auto* panelRect = panel->AddComponent<RectTransform>();
+  panelRect->SetAnchor({0, 0});
+  panelRect->SetPivot({0, 0});
+  panelRect->SetAnchoredPosition({200, 300});
+  panelRect->SetSizeDelta({400, 400});
+  auto* button = engine->Find("Box")->AddComponent<engine::ui::Button>();
+  ui->Layout();
+  EXPECT_TRUE(panelRect->IsLaidOut());
+  EXPECT_NEAR(box->ScreenBounds().x, 210, 1e-3);
+  EXPECT_EQ(ui->ButtonAt({250, 350}), button);
+
+  engine->Destroy(panelRect);
+  engine->Destroy(button);
+  Frames(1);  // both go at the end of the frame
+  ui->Layout();
+  EXPECT_NEAR(box->ScreenBounds().x, 10, 1e-3);
+  EXPECT_EQ(ui->ButtonAt({50, 50}), nullptr);
+
+  // A new element in place of a freed one, which the allocator may give the same address.
+  engine->DestroyImmediate(engine->Find("Box"));
+  engine::GameObject* next = engine->CreateGameObject("Next", &panel->transform());
+  auto* nextRect = next->AddComponent<RectTransform>();
+  nextRect->SetAnchor({0, 0});
+  nextRect->SetPivot({0, 0});
+  nextRect->SetAnchoredPosition({30, 40});
+  ui->Layout();
+  ASSERT_TRUE(nextRect->IsLaidOut());
+  EXPECT_NEAR(nextRect->ScreenBounds().x, 30, 1e-3);
+  EXPECT_NEAR(nextRect->ScreenBounds().y, 40, 1e-3);
+}
+
 TEST_F(UiTest, WorldCanvasStandsAtItsObjectFacingTheCamera) {
   // Camera at the origin looking down +Z (the view flips z, as a camera does); the
   // canvas 10 units ahead is seen in the middle of the window.

@@ -103,6 +103,8 @@ TEST_F(UiRender, DrawsARoundedButtonWithItsLabelShadowAndAHalfFilledBar) {
 
 TEST_F(UiRender, APressedButtonIsDrawnSmallerAndDarker) {
   DrawFrame();
+  auto* label = engine->Find("Label")->GetComponent<engine::ui::RectTransform>();
+  const glm::vec4 laidOut = label->ScreenBounds();
   auto* input = engine->Get<engine::InputSystem>();
   input->PressPointer(engine::PointerSource::Mouse, {270, 480});
   for (int i = 0; i < 10; ++i) DrawFrame();
@@ -112,6 +114,8 @@ TEST_F(UiRender, APressedButtonIsDrawnSmallerAndDarker) {
   const glm::u8vec4 face = frame.At(150, 480);
   EXPECT_LT(face.r, 230);
   EXPECT_GT(face.r, 150);
+  // Only the picture shrinks: the rects game code reads stay where the layout put them.
+  EXPECT_EQ(label->ScreenBounds(), laidOut);
 }
 
 // A picture that is clear in its middle, as the red light's frame of the screen is,
