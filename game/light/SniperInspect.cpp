@@ -47,16 +47,17 @@ void SniperInspect::OnDestroy() {
 
 void SniperInspect::OnEnter(engine::Collider& other) {
   _playersInField.emplace_back(&other.gameObject());
-  // Every listed member is subscribed again on each entry; the notices that repeat
-  // find nothing left to remove.
+  // Each listed member's death is heard once: a subscription stays until the sniper
+  // goes, through the member's exits and entries, so one made again at every entry
+  // would only grow the member's list of listeners.
   for (auto& listed : _playersInField) {
     engine::GameObject* player = listed.Get();
     if (!player) continue;
     auto* death = player->GetComponent<Player::PlayerDeath>();
     if (!death) continue;
+    if (std::find(_deathSubscriptions.begin(), _deathSubscriptions.end(), death) != _deathSubscriptions.end()) continue;
     death->OnDeath.Add(this, &SniperInspect::OnDeathPlayer);
-    if (std::find(_deathSubscriptions.begin(), _deathSubscriptions.end(), death) == _deathSubscriptions.end())
-      _deathSubscriptions.emplace_back(death);
+    _deathSubscriptions.emplace_back(death);
   }
 }
 
@@ -66,7 +67,8 @@ void SniperInspect::OnExit(engine::Collider& other) {
 }
 
 void SniperInspect::OnDeathPlayer(engine::GameObject* player) {
-  RemoveFirst(player);
+  // Every listing of the member goes, as many as it entered without leaving.
+  std::erase_if(_playersInField, [player](const engine::Ref<engine::GameObject>& r) { return r.Get() == player; });
   ClearTarget();
 }
 

@@ -214,14 +214,14 @@ TEST_F(SniperTest, ADeathTakesTheMemberOffTheListAndTheNextNearestBecomesTheTarg
   EXPECT_EQ(Target(), far);
 }
 
-TEST_F(SniperTest, EveryEntrySubscribesEveryListedMemberOnceMoreAndRepeatedNoticesAreHarmless) {
+TEST_F(SniperTest, EachListedMembersDeathIsHeardOnceHoweverManyEnterAfterIt) {
   auto* a = Spawn(*stander, 12);
   Frames(1);
   auto* b = Spawn(*stander, 30);
   Frames(1);
   auto& deathA = a->GetComponent<Player::PlayerDeath>()->OnDeath;
   auto& deathB = b->GetComponent<Player::PlayerDeath>()->OnDeath;
-  EXPECT_EQ(deathA.Count(), 2u) << "once on its own entry, once on b's";
+  EXPECT_EQ(deathA.Count(), 1u) << "not again on b's entry";
   EXPECT_EQ(deathB.Count(), 1u);
   a->GetComponent<Player::PlayerHealth>()->TakeDamage(9999);
   EXPECT_EQ(Listed(), (std::vector<engine::GameObject*>{b}));
