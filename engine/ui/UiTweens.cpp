@@ -1,6 +1,7 @@
 #include "engine/ui/UiTweens.h"
 
 #include <memory>
+#include <type_traits>
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Image.h"
@@ -13,15 +14,51 @@ namespace {
 
 // A value of `target` read when the tween starts (after its delay) and moved toward
 // `end`; incremental loops keep adding the same change. The tween is bound to
-// `target`, so `get` and `set` never run once it is destroyed.
+// `target`, so `get` and `set` never run once it is destroyed. A value of up to three
+// floats keeps its start and end in the tween itself (a tween made in an ended one's
+// storage, with callables small enough for std::function to hold in place), so a
+// fade or a move of the interface takes nothing from the heap; a colour keeps its
+// start in a shared cell.
+template <class V>
+glm::vec3 ToSpan(const V& v) {
+  if constexpr (std::is_same_v<V, float>)
+    return glm::vec3(v, 0.f, 0.f);
+  else
+    return glm::vec3(v, 0.f);
+}
+template <class V>
+V FromSpan(const glm::vec3& v) {
+  if constexpr (std::is_same_v<V, float>)
+    return v.x;
+  else
+    return V(v);
+}
+
 template <class V, class Get, class Set>
 TweenPtr Animate(const Component& target, Get get, Set set, V end, float duration) {
-  auto start = std::make_shared<V>();
-  auto tween = std::make_shared<Tween>(
-      duration, [get, start] { *start = get(); },
-      [set, start, end](float eased, int loop) { set(*start + (end - *start) * (static_cast<float>(loop) + eased)); });
-  tween->SetTarget(&target);
-  return Engine::Current().Tweens().Add(tween);
+  TweenManager& tweens = Engine::Current().Tweens();
+  if constexpr (std::is_same_v<V, float> || std::is_same_v<V, glm::vec2>) {
+    TweenPtr tween = tweens.Make(duration, nullptr, nullptr);
+    Tween::Span* span = &tween->Values();
+    span->to = ToSpan(end);
+    // The arithmetic is the one of V, component by component, so the values are the same.
+    tween->SetCallbacks([get, span] { span->from = ToSpan(get()); },
+                        [set, span](float eased, int loop) {
+                          const V from = FromSpan<V>(span->from);
+                          set(from + (FromSpan<V>(span->to) - from) * (static_cast<float>(loop) + eased));
+                        });
+    tween->SetTarget(&target);
+    return tweens.Add(tween);
+  } else {
+    auto start = std::make_shared<V>();
+    auto tween = std::make_shared<Tween>(
+        duration, [get, start] { *start = get(); },
+        [set, start, end](float eased, int loop) {
+          set(*start + (end - *start) * (static_cast<float>(loop) + eased));
+        });
+    tween->SetTarget(&target);
+    return tweens.Add(tween);
+  }
 }
 
 }  // namespace
