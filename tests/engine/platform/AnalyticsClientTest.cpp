@@ -486,7 +486,7 @@ TEST_F(AnalyticsClientIntegration, ShutdownAbortsAnUploadInFlight) {
 TEST_F(AnalyticsClientIntegration, QuittingAgainstAHangingOrRefusingEndpointKeepsTheEventsQueued) {
   test::AnalyticsTestServer hanging;
   hanging.HoldRequests(30s);
-  for (const std::string endpoint : {hanging.Url(), std::string("http://127.0.0.1:1/batch")}) {
+  for (const std::string& endpoint : {hanging.Url(), std::string("http://127.0.0.1:1/batch")}) {
     test::TempFolder temp;
     DataFolder folder = *DataFolder::Open(temp.Path());
     PreferenceStore preferences(folder);
