@@ -208,7 +208,7 @@ TEST_F(AnalyticsClientTest, BoundedQueueDropsTheOldestAndCountsAcrossRuns) {
   settings.maxQueuedEvents = 5;
   {
     AnalyticsClient client(_folder, _preferences, settings);
-    for (int i = 0; i < 8; ++i) client.LogEvent("e" + std::to_string(i));
+    for (int i = 0; i < 8; ++i) client.LogEvent(std::string("e").append(std::to_string(i)));
     client.Flush(5s);
     EXPECT_EQ(client.Stats().queued, 5u);
     EXPECT_EQ(client.Stats().dropped, 3);
@@ -273,7 +273,7 @@ TEST_F(AnalyticsClientTest, TheQueueStaysWithinItsBytesDroppingTheOldestAndSayin
       std::make_shared<spdlog::logger>("capture", std::make_shared<spdlog::sinks::ostream_sink_mt>(captured)));
   {
     AnalyticsClient client(_folder, _preferences, settings);
-    for (int i = 0; i < 200; ++i) client.LogEvent("e" + std::to_string(i), {{"padding", i}});
+    for (int i = 0; i < 200; ++i) client.LogEvent(std::string("e").append(std::to_string(i)), {{"padding", i}});
     client.Shutdown();
     EXPECT_GT(client.Stats().dropped, 0);
   }
