@@ -7,6 +7,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <cstddef>
@@ -58,7 +59,8 @@ void main() {
 // SOLID: flat-coloured shapes and their soft shadows, with no texture read; TEXTURED:
 // shapes filled with a picture; PICTURE: a picture over whole pixels with nothing to
 // cut its edge, where TEXTURED's coverage is 1 at every pixel; TEXT: glyphs from the
-// font's distance field.
+// font's distance field; GLOW: an edge glow from its formula, which costs llvmpipe a
+// few sums where a filtered texture read costs it several nanoseconds a pixel.
 constexpr const char* CanvasFragment = R"(
 in vec2 vLocal;
 in vec2 vUv;
@@ -95,6 +97,10 @@ void main() {
   }
 #elif defined(PICTURE)
   outColor = vColor * texture(uTexture, vUv);
+#elif defined(GLOW)
+  float edge = min(min(vUv.x, 1.0 - vUv.x), min(vUv.y, 1.0 - vUv.y));
+  float t = clamp(1.0 - edge / vParams.z, 0.0, 1.0);
+  outColor = vec4(vColor.rgb, vColor.a * t * t);
 #elif defined(TEXTURED)
   outColor = Shape(RoundBox(vLocal, vHalfSize, vParams.x), vColor * texture(uTexture, vUv));
 #else
@@ -242,6 +248,10 @@ void Canvas2D::DrawRect(const UiRect& rect, const UiStyle& style) {
                   -half.x + 2.0f * half.x * fill};
   }
   Rotate(corners, pivot, style.rotation);
+  if (style.edgeGlow > 0.0f && style.rotation == 0.0f) {
+    DrawGlow(rect, style, corners);
+    return;
+  }
   const Program program = style.texture ? Program::Textured : Program::Solid;
   const std::shared_ptr<const Texture>& texture = style.texture ? style.texture : _white;
   const std::optional<PixelRect> clip = CurrentClip();
@@ -252,13 +262,7 @@ void Canvas2D::DrawRect(const UiRect& rect, const UiStyle& style) {
     AddQuad(program, texture, corners, clip);
     return;
   }
-  // The same quad again for each band around the hole, scissored to it: every pixel
-  // outside the hole is shaded once, from the same triangles, so the picture is the
-  // same to the last bit, and the pixels inside are not shaded at all.
-  const PixelRect bands[4] = {{0, hole.y + hole.height, _viewport.x, _viewport.y - hole.y - hole.height},
-                              {0, 0, _viewport.x, hole.y},
-                              {0, hole.y, hole.x, hole.height},
-                              {hole.x + hole.width, hole.y, _viewport.x - hole.x - hole.width, hole.height}};
+  const std::array<PixelRect, 4> bands = BandsAround(hole);
   auto add = [&](PixelRect scissor, Program quadProgram) {
     if (clip) scissor = Intersect(scissor, *clip);
     if (scissor.width > 0 && scissor.height > 0) AddQuad(quadProgram, texture, corners, scissor);
@@ -279,6 +283,39 @@ void Canvas2D::DrawRect(const UiRect& rect, const UiStyle& style) {
   add({outer.x, outer.y + outer.height - 1, outer.width, 1}, program);
   add({outer.x, inner.y, 1, inner.height}, program);
   add({outer.x + outer.width - 1, inner.y, 1, inner.height}, program);
+}
+
+std::array<Canvas2D::PixelRect, 4> Canvas2D::BandsAround(const PixelRect& hole) const {
+  // The same quad again for each band around the hole, scissored to it: every pixel
+  // outside the hole is shaded once, from the same triangles, so the picture is the
+  // same to the last bit, and the pixels inside are not shaded at all.
+  return {{{0, hole.y + hole.height, _viewport.x, _viewport.y - hole.y - hole.height},
+           {0, 0, _viewport.x, hole.y},
+           {0, hole.y, hole.x, hole.height},
+           {hole.x + hole.width, hole.y, _viewport.x - hole.x - hole.width, hole.height}}};
+}
+
+void Canvas2D::DrawGlow(const UiRect& rect, const UiStyle& style, Vertex (&corners)[4]) {
+  const float share = std::min(style.edgeGlow, 0.5f);
+  const glm::vec2 uvs[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+  for (int i = 0; i < 4; ++i) {
+    corners[i].uv = uvs[i];
+    corners[i].params.z = share;
+  }
+  const std::optional<PixelRect> clip = CurrentClip();
+  // Past the glow's reach the alpha is 0: those pixels are left out, as a picture's
+  // clear part is.
+  UiStyle clear;
+  clear.clearUv = {share, share, 1.0f - share, 1.0f - share};
+  const PixelRect hole = ClearPixels(rect, clear);
+  if (hole.width <= 0 || hole.height <= 0) {
+    AddQuad(Program::Glow, _white, corners, clip);
+    return;
+  }
+  for (PixelRect scissor : BandsAround(hole)) {
+    if (clip) scissor = Intersect(scissor, *clip);
+    if (scissor.width > 0 && scissor.height > 0) AddQuad(Program::Glow, _white, corners, scissor);
+  }
 }
 
 std::optional<Canvas2D::PixelRect> Canvas2D::WholePixels(const UiRect& rect) const {
@@ -391,7 +428,8 @@ void Canvas2D::Use(Program program) {
     constexpr std::pair<const char*, const char*> forms[] = {{"canvas", ""},
                                                              {"canvas (textured)", "#define TEXTURED\n"},
                                                              {"canvas (picture)", "#define PICTURE\n"},
-                                                             {"canvas (text)", "#define TEXT\n"}};
+                                                             {"canvas (text)", "#define TEXT\n"},
+                                                             {"canvas (glow)", "#define GLOW\n"}};
     const auto& [name, define] = forms[static_cast<std::size_t>(program)];
     slot = std::make_unique<Shader>(name, CanvasVertex, std::string("#version 330 core\n") + define + CanvasFragment);
   }

@@ -39,6 +39,11 @@ struct UiStyle {
   // all, which draws the same picture; kept only by a shape without rotation or
   // border. Empty (u1 <= u0 or v1 <= v0): none.
   glm::vec4 clearUv{0.0f};
+  // A glow along the rect's edges, clear in the middle, worked out for each pixel
+  // instead of read from a picture: the share of each side it reaches in (0: none).
+  // Its alpha is the colour's times t * t, t falling from 1 at the edge to 0 there.
+  // Drawn so only by a rect without rotation; the texture is not read.
+  float edgeGlow = 0.0f;
   float cornerRadius = 0.0f;  // pixels, clamped to half the smaller side
   float borderWidth = 0.0f;   // pixels, inside the edge
   glm::vec4 borderColor{0.0f, 0.0f, 0.0f, 1.0f};
@@ -110,7 +115,7 @@ class Canvas2D {
     float fillLimit;   // local x beyond which nothing is drawn
   };
   // The fragment program a quad needs (see the shader's four forms).
-  enum class Program : std::uint8_t { Solid, Textured, Picture, Text };
+  enum class Program : std::uint8_t { Solid, Textured, Picture, Text, Glow };
   struct Command {
     int order;
     std::size_t sequence;
@@ -125,6 +130,9 @@ class Canvas2D {
   std::optional<PixelRect> CurrentClip() const;  // the clip of PushClip in window pixels
   // The window pixels over the texture's clear part (style.clearUv), none if empty.
   PixelRect ClearPixels(const UiRect& rect, const UiStyle& style) const;
+  // The four bands of the viewport around `hole`, which together cover the rest of it.
+  std::array<PixelRect, 4> BandsAround(const PixelRect& hole) const;
+  void DrawGlow(const UiRect& rect, const UiStyle& style, Vertex (&corners)[4]);  // style.edgeGlow
   // The rect's pixels when each of its edges lies on a pixel's edge, else none.
   std::optional<PixelRect> WholePixels(const UiRect& rect) const;
   void Use(Program program);
@@ -134,7 +142,7 @@ class Canvas2D {
 
   std::shared_ptr<const Font> _font;
   std::shared_ptr<GpuCache> _cache;
-  std::array<std::unique_ptr<Shader>, 4> _shaders;  // by Program
+  std::array<std::unique_ptr<Shader>, 5> _shaders;  // by Program
   std::shared_ptr<const Texture> _white;
   unsigned _vertexArray = 0;
   unsigned _vertexBuffer = 0;

@@ -54,11 +54,15 @@ bool TryParseEnum(std::string_view name, ImageShape& out) {
 void Image::Reflect(FieldVisitor& v) {
   v("color", _color)("shape", _shape)("cornerRadius", _cornerRadius)("fillAmount", _fillAmount)("texture", _texture)(
       "borderWidth", _borderWidth)("borderColor", _borderColor)("shadowBlur", _shadowBlur)(
-      "shadowOffset", _shadowOffset)("shadowColor", _shadowColor)("raycastTarget", _raycastTarget);
+      "shadowOffset", _shadowOffset)("shadowColor", _shadowColor)("raycastTarget", _raycastTarget)("edgeGlow",
+                                                                                                   _edgeGlow);
   if (!_texture.empty() && !IsBuiltInTexture(_texture))
     v.Fail("texture", "unknown picture '" + _texture + "' (known: SoftDisc, Rays, Splash)");
   if (_fillAmount < 0.0f || _fillAmount > 1.0f) v.Fail("fillAmount", "expected a number from 0 to 1");
+  if (_edgeGlow < 0.0f || _edgeGlow > 0.5f) v.Fail("edgeGlow", "expected a number from 0 to 0.5");
 }
+
+void Image::SetEdgeGlow(float share) { _edgeGlow = std::clamp(share, 0.0f, 0.5f); }
 
 void Image::SetFillAmount(float amount) { _fillAmount = std::clamp(amount, 0.0f, 1.0f); }
 

@@ -54,6 +54,10 @@ class Image final : public Component {
     _clearUv = clearUv;
   }
   const glm::vec4& ClearUv() const { return _clearUv; }  // of the picture made in code
+  // A glow along the edges, clear in the middle, reaching this share of each side in
+  // (0: none, at most 0.5): drawn from its formula, without a picture (UiStyle::edgeGlow).
+  float EdgeGlow() const { return _edgeGlow; }
+  void SetEdgeGlow(float share);
 
   float BorderWidth() const { return _borderWidth; }
   const glm::vec4& BorderColor() const { return _borderColor; }
@@ -86,6 +90,7 @@ class Image final : public Component {
   bool _raycastTarget = true;  // catches the pointer
   std::shared_ptr<const Texture> _customTexture;
   glm::vec4 _clearUv{0.0f};  // u0, v0, u1, v1 of the custom picture's clear part
+  float _edgeGlow = 0.0f;
 };
 
 // The names Image accepts for "texture".

@@ -497,6 +497,7 @@ void UiSystem::DrawElement(size_t element) {
       style.color = color;
       style.texture = TextureFor(*image);
       if (image->CustomTexture()) style.clearUv = image->ClearUv();
+      style.edgeGlow = image->EdgeGlow();
       UiRect rect = box;
       switch (image->Shape()) {
         case ImageShape::Rect: style.cornerRadius = 0.0f; break;

@@ -250,7 +250,7 @@ float Party(vec2 p) {
 // screen it frames the view.
 float VignetteAlpha(vec2 uv) {
   float edge = std::min(std::min(uv.x, 1.f - uv.x), std::min(uv.y, 1.f - uv.y));
-  float t = std::clamp(1.f - edge / 0.14f, 0.f, 1.f);
+  float t = std::clamp(1.f - edge / kScreenFrameGlow, 0.f, 1.f);
   return t * t;
 }
 
@@ -348,50 +348,6 @@ std::shared_ptr<const engine::Texture> SharedIcon(std::string_view name) {
   return texture;
 }
 
-glm::vec4 IconClearUv(std::string_view name) {
-  const Entry* entry = FindEntry(name);
-  // Only the screen's frame has a clear middle; the shapes fill theirs.
-  if (!entry || entry->shape) return glm::vec4(0.f);
-  static std::map<std::string, glm::vec4, std::less<>> found;
-  if (auto it = found.find(name); it != found.end()) return it->second;
-  const engine::Image image = DrawIcon(entry, entry->size);
-  const int n = entry->size;
-  auto clear = [&](int x0, int y0, int x1, int y1) {
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x)
-        if (image.At(x, y).a != 0) return false;
-    return true;
-  };
-  glm::vec4 uv(0.f);
-  int left = n / 2, top = n / 2, right = n / 2, bottom = n / 2;
-  if (clear(left, top, right, bottom)) {
-    // Grow the clear rectangle a row or a column at a time while the new one is clear.
-    for (bool grew = true; grew;) {
-      grew = false;
-      if (left > 0 && clear(left - 1, top, left - 1, bottom)) {
-        --left;
-        grew = true;
-      }
-      if (right < n - 1 && clear(right + 1, top, right + 1, bottom)) {
-        ++right;
-        grew = true;
-      }
-      if (top > 0 && clear(left, top - 1, right, top - 1)) {
-        --top;
-        grew = true;
-      }
-      if (bottom < n - 1 && clear(left, bottom + 1, right, bottom + 1)) {
-        ++bottom;
-        grew = true;
-      }
-    }
-    const float texel = 1.f / static_cast<float>(n);
-    uv = glm::vec4(left + 0.5f, top + 0.5f, right + 0.5f, bottom + 0.5f) * texel;
-  }
-  found.emplace(std::string(name), uv);
-  return uv;
-}
-
 void UIIcon::Reflect(engine::FieldVisitor& v) {
   v("icon", _icon)("hidden", _hidden);
   if (!IsIconName(_icon)) v.Fail("icon", "unknown picture '" + _icon + "'");
@@ -403,7 +359,10 @@ void UIIcon::Awake() {
     spdlog::error("ui: UIIcon '{}' on '{}' has no Image to show it", _icon, gameObject().Name());
     return;
   }
-  image->SetTexture(SharedIcon(_icon), IconClearUv(_icon));
+  if (const Entry* entry = FindEntry(_icon); entry && !entry->shape)
+    image->SetEdgeGlow(kScreenFrameGlow);  // the screen's frame: no picture to read
+  else
+    image->SetTexture(SharedIcon(_icon));
   if (_hidden) image->SetEnabled(false);
 }
 

@@ -27,12 +27,11 @@ int IconSize(std::string_view name);
 // The picture of that name at its size, made once and shared by every Image that
 // shows it, in this and every later scene.
 std::shared_ptr<const engine::Texture> SharedIcon(std::string_view name);
-// The clear middle of that picture as u0, v0, u1, v1 (bounded by the centres of wholly
-// clear texels, so linear filtering reads nothing else there), which need not be drawn;
-// empty for a picture that is not clear in its middle.
-glm::vec4 IconClearUv(std::string_view name);
+// The share of each side the screen's frame ("Vignette") glows in from its edge.
+inline constexpr float kScreenFrameGlow = 0.14f;
 
-// Puts a picture on the Image of its object when it is created. With "hidden" the
+// Puts a picture on the Image of its object when it is created; the screen's frame is
+// drawn by the Image's edge glow instead, the same alpha worked out per pixel. With "hidden" the
 // Image also starts switched off, for a picture something else switches on (the red
 // light's frame).
 class UIIcon : public engine::Component {

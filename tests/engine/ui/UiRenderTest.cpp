@@ -1,5 +1,8 @@
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <set>
 
@@ -187,6 +190,74 @@ TEST_F(UiRender, APictureClearInItsMiddleIsDrawnTheSameWithoutIt) {
   const engine::Image bare = DrawFrame();
   EXPECT_NE(framed.At(270, 135), bare.At(270, 135));
   EXPECT_EQ(framed.At(270, 480), bare.At(270, 480));
+}
+
+// An edge glow worked out per pixel draws what the same glow as a filtered picture
+// drew, within a level or two of 255, and leaves its clear middle unshaded.
+TEST_F(UiRender, AnEdgeGlowLooksLikeItsPictureAndShadesOnlyItsBand) {
+  if (!epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")) GTEST_SKIP() << "the driver counts no shading";
+  constexpr float kShare = 0.14f;
+  constexpr int kTexels = 64;
+  engine::Image picture(kTexels, kTexels);
+  for (int y = 0; y < kTexels; ++y)
+    for (int x = 0; x < kTexels; ++x) {
+      const glm::vec2 uv = (glm::vec2(x, y) + 0.5f) / static_cast<float>(kTexels);
+      const float edge = std::min(std::min(uv.x, 1.0f - uv.x), std::min(uv.y, 1.0f - uv.y));
+      const float t = std::clamp(1.0f - edge / kShare, 0.0f, 1.0f);
+      picture.Set(x, y, {255, 255, 255, static_cast<std::uint8_t>(std::lround(t * t * 255.0f))});
+    }
+  auto texture = std::make_shared<const engine::Texture>(std::move(picture), engine::Texture::Filter::Linear);
+  engine->Instantiate(*TemplateFrom("Ui/Glow", R"({"name": "Glow", "components": [{"type": "Canvas", "sortOrder": 9}],
+    "children": [{"name": "Frame", "components": [{"type": "RectTransform", "stretch": true},
+      {"type": "Image", "color": [1, 0.16, 0.12, 0.85], "raycastTarget": false}]}]})"));
+  engine::GameObject* object = engine->Find("Frame");
+  ASSERT_NE(object, nullptr);
+  auto* image = object->GetComponent<engine::ui::Image>();
+  auto shadedFrame = [&](GLuint64& shaded) {
+    DrawFrame();  // lays the change out
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query);
+    engine::Image frame = DrawFrame();
+    glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &shaded);
+    glDeleteQueries(1, &query);
+    return frame;
+  };
+  GLuint64 pictureShaded = 0, glowShaded = 0;
+  image->SetTexture(texture);
+  const engine::Image fromPicture = shadedFrame(pictureShaded);
+  image->SetTexture(nullptr);
+  image->SetEdgeGlow(kShare);
+  const engine::Image fromGlow = shadedFrame(glowShaded);
+  // Nearly everywhere within 3 levels. The picture differs where its texels cannot
+  // follow the formula: within its first texel of the edge, which it holds below full
+  // strength, and along the corners' diagonal creases, which its filtering softens.
+  const glm::ivec2 size(fromGlow.Width(), fromGlow.Height());
+  const glm::ivec2 rim = size / kTexels + 1;
+  int largestInRim = 0, largestInside = 0, apartInside = 0;
+  for (int y = 0; y < size.y; ++y)
+    for (int x = 0; x < size.x; ++x) {
+      int most = 0;
+      for (int c = 0; c < 3; ++c)
+        most = std::max(most, std::abs(int(fromGlow.At(x, y)[c]) - int(fromPicture.At(x, y)[c])));
+      if (x < rim.x || y < rim.y || x >= size.x - rim.x || y >= size.y - rim.y) {
+        largestInRim = std::max(largestInRim, most);
+      } else {
+        largestInside = std::max(largestInside, most);
+        apartInside += most > 3;
+      }
+    }
+  EXPECT_LE(largestInRim, 20);
+  EXPECT_LE(largestInside, 12);
+  EXPECT_LT(apartInside, size.x * size.y / 200);
+  // Strong at the edge, clear in the middle, and the middle is not shaded.
+  image->SetEnabled(false);
+  const engine::Image bare = DrawFrame();
+  EXPECT_NE(fromGlow.At(2, size.y / 2), bare.At(2, size.y / 2));
+  EXPECT_EQ(fromGlow.At(size.x / 2, size.y / 2), bare.At(size.x / 2, size.y / 2));
+  EXPECT_EQ(fromGlow.At(size.x / 4, size.y / 3), bare.At(size.x / 4, size.y / 3));
+  EXPECT_LT(glowShaded, pictureShaded);
 }
 
 }  // namespace

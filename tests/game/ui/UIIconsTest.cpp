@@ -50,28 +50,6 @@ TEST(ScreenIconFrame, IsClearInTheMiddleAndStrongAtTheEdges) {
   EXPECT_EQ(image.At(n / 2, n / 2).a, 0);
   EXPECT_GT(image.At(0, n / 2).a, 200);
   EXPECT_GT(image.At(n / 2, n - 1).a, 200);
-
-  // The middle it leaves out of the drawing is bounded by texel centres, so linear
-  // filtering there reads clear texels only; it is clear through and through and ends
-  // where the glow begins.
-  const glm::vec4 clear = UI::IconClearUv("Vignette");
-  const glm::ivec4 texels = glm::ivec4(glm::round(clear * static_cast<float>(n) - 0.5f));
-  ASSERT_LT(glm::distance(glm::vec4(texels) + 0.5f, clear * static_cast<float>(n)), 1e-3f);
-  EXPECT_GT(texels.z - texels.x, n / 2);
-  EXPECT_GT(texels.w - texels.y, n / 2);
-  for (int y = texels.y; y <= texels.w; ++y)
-    for (int x = texels.x; x <= texels.z; ++x) ASSERT_EQ(image.At(x, y).a, 0) << x << ", " << y;
-  EXPECT_GT(image.At(texels.x - 1, n / 2).a, 0);
-  EXPECT_GT(image.At(texels.z + 1, n / 2).a, 0);
-  EXPECT_GT(image.At(n / 2, texels.y - 1).a, 0);
-  EXPECT_GT(image.At(n / 2, texels.w + 1).a, 0);
-}
-
-TEST(ScreenIconFrame, OnlyTheFrameHasAClearMiddle) {
-  for (const char* name : {"Star", "Trophy", "Hand", "NoSuchPicture"}) {
-    const glm::vec4 clear = UI::IconClearUv(name);
-    EXPECT_FALSE(clear.z > clear.x && clear.w > clear.y) << name;
-  }
 }
 
 TEST(ScreenIconNames, UnknownNamesMakeNothing) {
