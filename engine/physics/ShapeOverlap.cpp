@@ -1,6 +1,7 @@
 #include "engine/physics/ShapeOverlap.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -36,7 +37,9 @@ bool SegmentBoxWithin(const glm::vec3& a, const glm::vec3& d, const glm::vec3& h
       if (t > 0.0f && t < 1.0f) ts[n++] = t;
     }
   }
-  std::sort(ts, ts + n);
+  // At most eight: sorted in place by hand (std::sort's general path is no faster here).
+  for (int k = 1; k < n; ++k)
+    for (int j = k; j > 0 && ts[j] < ts[j - 1]; --j) std::swap(ts[j], ts[j - 1]);
   for (int k = 0; k + 1 < n; ++k) {
     const float t0 = ts[k];
     const float t1 = ts[k + 1];

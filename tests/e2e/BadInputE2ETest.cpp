@@ -244,7 +244,9 @@ TEST_P(BadInputE2E, GetsItsMessageWithoutACrashOrAHangAndKeepsTheRestOfTheSave) 
     EXPECT_EQ(s["level_number"], c.level);
     EXPECT_EQ(s["coins_before"], c.coins);
   }
-  if (c.keptAside) EXPECT_EQ(e2e::ReadFile(dir.Path() / "data" / c.keptAside), spoiled);
+  if (c.keptAside) {
+    EXPECT_EQ(e2e::ReadFile(dir.Path() / "data" / c.keptAside), spoiled);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadInputE2E, ::testing::ValuesIn(kCases),

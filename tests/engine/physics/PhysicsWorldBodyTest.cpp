@@ -220,9 +220,11 @@ TEST(PhysicsBody, ALiveLimbMovesAsIfEachPoseWasSetAtOnce) {
       seen.SetBodyPose(seenDoll.parts[i].body, animated(i, frame));
     }
     // Now and then a pose is read back, which hands it over; the last frames are not.
-    if (frame % 5 == 0)
-      for (size_t i = 0; i < heldDoll.parts.size(); ++i)
+    if (frame % 5 == 0) {
+      for (size_t i = 0; i < heldDoll.parts.size(); ++i) {
         EXPECT_LT(glm::distance(held.BodyPose(heldDoll.parts[i].body).position, animated(i, frame).position), 1e-5f);
+      }
+    }
     held.Step(kDt);
     seen.Step(kDt);
   }

@@ -26,7 +26,9 @@ TEST_P(FitWindowSizeTest, KeepsTheProportionsWithinNinetyPercentOfTheUsableArea)
   const FitCase& c = GetParam();
   const glm::ivec2 size = FitWindowSize(c.usable, Preferred);
   EXPECT_EQ(size, c.expected);
-  if (c.usable.h > 0) EXPECT_LE(size.y, 0.9 * c.usable.h);
+  if (c.usable.h > 0) {
+    EXPECT_LE(size.y, 0.9 * c.usable.h);
+  }
   EXPECT_NEAR(static_cast<double>(size.x) / size.y, 9.0 / 16.0, 0.01);
 }
 
