@@ -58,6 +58,19 @@ class UiRender : public EngineTest {
     Frames(1);
     return engine::Screenshot::Capture(window->DrawableSize());
   }
+
+  // A frame after the one that lays the latest change out, with the fragments it shaded.
+  engine::Image DrawFrameCountingShaded(GLuint64& shaded) {
+    DrawFrame();
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query);
+    engine::Image frame = DrawFrame();
+    glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &shaded);
+    glDeleteQueries(1, &query);
+    return frame;
+  }
   static bool Near(glm::u8vec4 a, glm::u8vec4 b, int tolerance = 6) {
     for (int i = 0; i < 3; ++i)
       if (std::abs(int(a[i]) - int(b[i])) > tolerance) return false;
@@ -161,15 +174,7 @@ TEST_F(UiRender, APictureClearInItsMiddleIsDrawnTheSameWithoutIt) {
     image->SetFillAmount(c.fill);
     auto shadedFrame = [&](glm::vec4 clear, GLuint64& shaded) {
       image->SetTexture(texture, clear);
-      DrawFrame();  // lays the change out
-      GLuint query = 0;
-      glGenQueries(1, &query);
-      glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query);
-      engine::Image frame = DrawFrame();
-      glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
-      glGetQueryObjectui64v(query, GL_QUERY_RESULT, &shaded);
-      glDeleteQueries(1, &query);
-      return frame;
+      return DrawFrameCountingShaded(shaded);
     };
     GLuint64 wholeShaded = 0, partedShaded = 0;
     const engine::Image whole = shadedFrame(glm::vec4(0.0f), wholeShaded);
@@ -213,23 +218,12 @@ TEST_F(UiRender, AnEdgeGlowLooksLikeItsPictureAndShadesOnlyItsBand) {
   engine::GameObject* object = engine->Find("Frame");
   ASSERT_NE(object, nullptr);
   auto* image = object->GetComponent<engine::ui::Image>();
-  auto shadedFrame = [&](GLuint64& shaded) {
-    DrawFrame();  // lays the change out
-    GLuint query = 0;
-    glGenQueries(1, &query);
-    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query);
-    engine::Image frame = DrawFrame();
-    glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
-    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &shaded);
-    glDeleteQueries(1, &query);
-    return frame;
-  };
   GLuint64 pictureShaded = 0, glowShaded = 0;
   image->SetTexture(texture);
-  const engine::Image fromPicture = shadedFrame(pictureShaded);
+  const engine::Image fromPicture = DrawFrameCountingShaded(pictureShaded);
   image->SetTexture(nullptr);
   image->SetEdgeGlow(kShare);
-  const engine::Image fromGlow = shadedFrame(glowShaded);
+  const engine::Image fromGlow = DrawFrameCountingShaded(glowShaded);
   // Nearly everywhere within 3 levels. The picture differs where its texels cannot
   // follow the formula: within its first texel of the edge, which it holds below full
   // strength, and along the corners' diagonal creases, which its filtering softens.
