@@ -5,6 +5,7 @@
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/UiTweens.h"
+#include "game/core/LevelController.h"
 #include "game/save/SaveManager.h"
 #include "game/services/PlayerOptions.h"
 
@@ -16,6 +17,8 @@ void UIBase::Reflect(engine::FieldVisitor& v) {
 }
 
 std::string UIBase::LevelCaption() {
+  // A run told to play one level shows that level's number, which it never stores.
+  if (LevelController::ForcedLevel) return "CHALLENGE " + std::to_string(*LevelController::ForcedLevel);
   // Without a save manager nothing is stored, so the default stands.
   SaveManager* save = SaveManager::Instance();
   const int32_t level = save ? save->GetInt(SaveKey::LevelNumber, 1) : 1;

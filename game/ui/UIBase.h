@@ -28,7 +28,8 @@ class UIBase : public engine::Component {
   // Snaps the caption and its frame out.
   virtual void Hide();
 
-  // "CHALLENGE " and the stored level number (1 when none is stored).
+  // "CHALLENGE " and the stored level number (1 when none is stored), or the level a
+  // run was told to play.
   static std::string LevelCaption();
 
  protected:

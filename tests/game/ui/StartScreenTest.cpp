@@ -5,6 +5,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTesting.h"
 #include "game/core/Core.h"
+#include "game/core/LevelController.h"
 #include "tests/game/ui/ScreensFixture.h"
 #include "tests/support/CaseNames.h"
 
@@ -119,6 +120,12 @@ TEST_F(StartScreen, ShowsTheStoredLevelAndCoinsAndTheOneLineHowToPlay) {
   EXPECT_EQ(TextOf("FirstScreen/LevelCaption/Text"), "CHALLENGE 12");
   EXPECT_EQ(TextOf("FirstScreen/CoinHolder/Value"), "340");
   EXPECT_EQ(TextOf("ShopScreen/BuyButton/Price/Value"), "50") << "the game's price";
+  // A run told to play level 7 shows 7, though 12 stays stored.
+  LevelController::ForcedLevel = 7;
+  LoadLevel();
+  LevelController::ForcedLevel.reset();
+  EXPECT_EQ(TextOf("FirstScreen/LevelCaption/Text"), "CHALLENGE 7");
+  EXPECT_EQ(TextOf("GameplayScreen/LevelCaption/Text"), "CHALLENGE 7");
 }
 
 // A ring drawn round the prompt alone would cut through the how-to line just under it;
