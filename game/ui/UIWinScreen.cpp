@@ -149,7 +149,8 @@ void UIWinScreen::Hide() {
 void UIWinScreen::OnWin(const EventPayload* payload) {
   const int32_t survivors = payload ? payload->GetInt("playerValue") : 0;
   const int32_t reward = ClampCoins(int64_t{survivors} * CoinsPerSurvivor);
-  if (auto* text = _coinWinText.Get()) text->SetText("+" + std::to_string(reward));
+  // Appended, not "+" + ...: g++ 12 at -O3 takes that for an overlapping copy.
+  if (auto* text = _coinWinText.Get()) text->SetText(std::string("+").append(std::to_string(reward)));
   // The record first: the reward's save keeps both.
   RateWin(survivors);
   SaveCoin(reward);
