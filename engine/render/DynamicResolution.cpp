@@ -20,6 +20,14 @@ void DynamicResolution::Add(double seconds, double budgetSeconds) {
 }
 
 void DynamicResolution::Judge(double median, double windowSeconds, double budgetSeconds) {
+  if (_holdLeftSeconds > 0.0) {
+    _holdLeftSeconds -= windowSeconds;
+    if (_holdLeftSeconds <= 0.0 || median > HeavierShare * _holdMedian) {
+      _holdLeftSeconds = 0.0;
+      _lowest = Shares.size() - 1;
+    }
+  }
+  if (JudgeStepDown(median)) return;
   const bool trying = _tryWindowsLeft > 0;
   if (median > MissShare * budgetSeconds) {
     _onTimeSeconds = 0.0;
@@ -42,13 +50,39 @@ void DynamicResolution::Judge(double median, double windowSeconds, double budget
   _tryWindowsLeft = TryWindows;
 }
 
+bool DynamicResolution::JudgeStepDown(double median) {
+  if (_judgeWindowsLeft == 0) return false;
+  if (median > HeavierShare * _downMedian) {
+    // The load grew (a larger crowd, the next level): this says nothing of the picture.
+    _judgeWindowsLeft = 0;
+    return false;
+  }
+  if (median > GainShare * _downMedian) {
+    // Not clearly faster: back to the share it came from, and no lower for a while.
+    _judgeWindowsLeft = 0;
+    _step = _downFrom;
+    _lowest = _downFrom;
+    _holdMedian = _downMedian;
+    _holdLeftSeconds = _holdFor;
+    _holdFor = std::min(2.0 * _holdFor, LongestHoldSeconds);
+    _onTimeSeconds = 0.0;
+    return true;
+  }
+  if (--_judgeWindowsLeft == 0) _holdFor = std::max(0.5 * _holdFor, FirstHoldSeconds);  // it gained
+  return false;  // a window that gained counts as any other: it may miss and step further
+}
+
 void DynamicResolution::StepDown(double median, double budgetSeconds) {
+  if (_step >= _lowest) return;  // held, or at half the pixels already
   // As far down as the frame would need if its time went with the pixels (it goes
   // with them at most in proportion), at least one step: a frame far over the budget
   // reaches the smaller picture it needs in one window instead of one step a window.
   const double needed = Shares[_step] * budgetSeconds / median;
-  std::size_t step = std::min(_step + 1, Shares.size() - 1);
-  while (step + 1 < Shares.size() && Shares[step] > needed) ++step;
+  std::size_t step = _step + 1;
+  while (step < _lowest && Shares[step] > needed) ++step;
+  _downFrom = _step;
+  _downMedian = median;
+  _judgeWindowsLeft = JudgeWindows;
   _step = step;
 }
 

@@ -4,6 +4,13 @@
 // the picture gets smaller (never under half the pixels); once they keep it at a
 // smaller picture for a while, the next larger one is tried: a try that misses at
 // once is undone and the next waits twice as long, one that holds halves the wait.
+//
+// A step down is kept only if it makes the frames clearly faster: where the scale-up
+// costs about what the smaller picture saves (a software rasteriser reads a texel for
+// each of the window's pixels), the frames after it are judged against the window
+// that made it step down, and a step that gained too little is undone; no step goes
+// below that share again for a while (twice as long after each such step, half as
+// long after one that gained), unless the frames get much slower than they were.
 // GL-free: the program feeds it each shown frame's time.
 //
 // The frame's own time, not a GPU timer: the player sees the whole frame (the game's
@@ -28,10 +35,26 @@ class DynamicResolution {
   static constexpr double LongestTrySeconds = 32.0;  // the wait after tries that kept missing
   static constexpr int TryWindows = 3;               // a miss this soon after a step up undoes it
 
+  // A step down is kept if each of the JudgeWindows windows after it (until the next
+  // step) takes at most this share of the median that made it step down. Paced frames never read
+  // under the budget, so a step from a miss (over 1.1 budgets) to frames that fit
+  // gains at least 9 %; where both pictures miss, a gain under 5 % is within what one
+  // window's median moves on a busy machine and not worth the blur of the scale-up.
+  static constexpr double GainShare = 0.95;
+  static constexpr int JudgeWindows = 2;
+  // After a step down that gained too little, the seconds before a step may go below
+  // the share it came from again.
+  static constexpr double FirstHoldSeconds = 8.0;
+  static constexpr double LongestHoldSeconds = 64.0;
+  // Frames this many times slower than the ones that made the undone step are a
+  // heavier load (a larger crowd, another level): the hold is over.
+  static constexpr double HeavierShare = 1.25;
+
   // One shown frame's real time and the time a frame may take at the rate aimed at
   // (1/60 s), both in seconds. A time of 0 or less is no frame (the first one).
   void Add(double seconds, double budgetSeconds);
-  // Back to full size and the first wait, as after a change of window or of the setting.
+  // Back to full size, the first waits and no hold, as after a change of window or of
+  // the setting.
   void Reset();
 
   float PixelShare() const { return Shares[_step]; }
@@ -39,6 +62,7 @@ class DynamicResolution {
 
  private:
   void Judge(double median, double windowSeconds, double budgetSeconds);
+  bool JudgeStepDown(double median);  // true if it undid the step down being judged
   void StepDown(double median, double budgetSeconds);
 
   std::array<double, WindowFrames> _window{};  // the frames of the window being filled, seconds
@@ -48,6 +72,17 @@ class DynamicResolution {
   double _onTimeSeconds = 0.0;  // since the frames last missed or the share last changed
   double _tryAfter = FirstTrySeconds;
   int _tryWindowsLeft = 0;  // windows left in which a miss undoes the last step up
+
+  // The step down being judged: the median that made it, the share it came from and
+  // the windows after it still to judge (0: none is being judged).
+  double _downMedian = 0.0;
+  std::size_t _downFrom = 0;
+  int _judgeWindowsLeft = 0;
+  // The smallest share a step may reach, while a hold lasts, and what ends the hold.
+  std::size_t _lowest = Shares.size() - 1;
+  double _holdLeftSeconds = 0.0;
+  double _holdMedian = 0.0;  // the median that made the undone step
+  double _holdFor = FirstHoldSeconds;
 };
 
 }  // namespace engine

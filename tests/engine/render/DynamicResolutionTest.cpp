@@ -58,8 +58,9 @@ TEST(DynamicResolution, MissedFramesStepDownAsFarAsThePixelsSayButNeverBelowHalf
     resolution.Add(c.frame * Budget, Budget);
     EXPECT_EQ(resolution.PixelShare(), c.share) << c.name;
   }
-  DynamicResolution resolution;
-  Feed(resolution, 3.0 * Budget, 100 * Window);
+  DynamicResolution resolution;  // frames that go with the pixels and miss even at half of them
+  Play(
+      resolution, [](float share) { return 3.0 * Budget * share; }, 30.0);
   EXPECT_EQ(resolution.PixelShare(), 0.5f);
   EXPECT_NEAR(resolution.Scale(), std::sqrt(0.5f), 1e-6f);
   resolution.Reset();
@@ -119,6 +120,71 @@ TEST(DynamicResolution, SettlesOnTheLargestPictureThatKeepsTheRate) {
       fast, [](float share) { return 0.012 * share; }, 60.0);
   EXPECT_EQ(spent.size(), 1u);
   EXPECT_EQ(fast.PixelShare(), 1.0f);
+}
+
+TEST(DynamicResolution, AStepDownThatGainsNothingIsUndoneAndHeldOffEverLonger) {
+  // Both pictures miss alike: the scale-up costs what the smaller picture saves.
+  const double frame = 1.15 * Budget;
+  const int holdWindows = static_cast<int>(std::ceil(DynamicResolution::FirstHoldSeconds / (Window * frame)));
+  DynamicResolution resolution;
+  auto windows = [&](int count) { Feed(resolution, frame, count * Window); };
+  windows(1);
+  ASSERT_EQ(resolution.PixelShare(), 0.84f);
+  windows(1);
+  ASSERT_EQ(resolution.PixelShare(), 1.0f) << "no faster: back at once";
+  windows(holdWindows - 1);
+  EXPECT_EQ(resolution.PixelShare(), 1.0f) << "the frames miss, but the hold lasts";
+  windows(1);
+  ASSERT_EQ(resolution.PixelShare(), 0.84f) << "the hold is over: stepped down again";
+  windows(1);
+  ASSERT_EQ(resolution.PixelShare(), 1.0f);
+  windows(2 * holdWindows - 1);
+  EXPECT_EQ(resolution.PixelShare(), 1.0f) << "the second hold is twice as long";
+  windows(1);
+  ASSERT_EQ(resolution.PixelShare(), 0.84f);
+  windows(1);
+  ASSERT_EQ(resolution.PixelShare(), 1.0f);
+
+  Feed(resolution, 3.0 * Budget, Window);
+  EXPECT_EQ(resolution.PixelShare(), 0.5f) << "a much heavier load ends the hold: as far down as it needs";
+
+  resolution.Reset();
+  windows(2);
+  ASSERT_EQ(resolution.PixelShare(), 1.0f);
+  resolution.Reset();
+  windows(1);
+  EXPECT_EQ(resolution.PixelShare(), 0.84f) << "a Reset forgets the hold";
+}
+
+TEST(DynamicResolution, AStepDownIsKeptOnlyIfItsFramesAreClearlyFaster) {
+  struct Case {
+    const char* name;
+    double after;  // each window's median after the step from 1.4 budgets to 0.7 of the pixels
+    float share;   // once the windows after it are judged
+  };
+  for (const Case& c : {Case{"fits: 60 fps", 1.0, 0.7f},
+                        Case{"both miss, 8 % faster: kept (the step on to 0.5, no faster, undone)", 1.29, 0.7f},
+                        Case{"both miss, 2 % faster", 1.37, 1.0f}, Case{"slower", 1.6, 1.0f}}) {
+    DynamicResolution resolution;
+    Feed(resolution, 1.4 * Budget, Window);
+    ASSERT_EQ(resolution.PixelShare(), 0.7f) << c.name;
+    Feed(resolution, c.after * Budget, DynamicResolution::JudgeWindows * Window);
+    EXPECT_EQ(resolution.PixelShare(), c.share) << c.name;
+  }
+  DynamicResolution noisy;
+  Feed(noisy, 1.4 * Budget, Window);
+  Feed(noisy, Budget, Window);
+  Feed(noisy, 1.4 * Budget, Window);
+  EXPECT_EQ(noisy.PixelShare(), 1.0f) << "a window that gained, then one that did not: undone";
+}
+
+TEST(DynamicResolution, WhereTheSmallerPictureIsNoFasterTheSettingCostsAlmostNothing) {
+  // llvmpipe at 720x1280: the smaller picture and its scale-up take a little longer.
+  DynamicResolution resolution;
+  auto spent = Play(
+      resolution, [](float share) { return 0.019 + 0.002 * (1.0 - share); }, 300.0);
+  EXPECT_EQ(resolution.PixelShare(), 1.0f);
+  EXPECT_LT(300.0 - spent[1.0f], 0.01 * 300.0) << "a window now and then, ever more rarely";
 }
 
 }  // namespace
