@@ -7,7 +7,6 @@
 #include <string>
 #include <system_error>
 
-#include <epoxy/gl.h>
 #include <spdlog/spdlog.h>
 
 #include "engine/core/Engine.h"
@@ -84,6 +83,7 @@ GameSession::GameSession(SessionSettings settings) : _settings(settings) {
   }
   _engine = std::make_unique<engine::Engine>();
   SetUpEngine();
+  if (_window) SetUpLoop();
   _ready = true;
 }
 
@@ -92,6 +92,8 @@ GameSession::~GameSession() {
   LevelController::ForcedLevel.reset();
   // The haptics read this engine's frame count; the rest of the services live on.
   engine::Haptics::Shared().SetFrameSource(nullptr);
+  if (_loop) _loop->ShowSent();
+  _loop.reset();
   _bot.reset();
   _engine.reset();
   _window.reset();
@@ -196,22 +198,43 @@ const BenchScreenshot& ScreenshotWanted() {
 
 }  // namespace
 
+void GameSession::SetUpLoop() {
+  // A clock that moves one tick's worth a drawn frame: one tick each, as a headless run.
+  _loop = std::make_unique<FrameLoop>(FrameLoop::Hooks{
+      .now = [this] { return _loopSeconds; },
+      .poll = [](std::vector<SDL_Event>&) {},  // the bot presses through the input system
+      .deliver = [](const SDL_Event&) {},
+      .tick =
+          [this] {
+            _engine->Tick(Step);
+            if (_bot) _bot->EndFrame(Step);
+            return FrameLoop::Next::Tick;
+          },
+      .draw = [this] { return Draw(); },
+      .present = [this] { _window->SwapBuffers(); },
+      .wait = [this] { _loopSeconds += FrameLoop::TickSeconds; },
+  });
+}
+
 void GameSession::Frame() {
-  if (_window && _settings.layers != DrawnLayers::All) {
-    _engine->Tick(Step);
-    DrawLayers();
+  if (_loop) {
+    _loop->RunFrame();
   } else {
     _engine->RunFrame(Step);
-  }
-  if (_bot) _bot->EndFrame(Step);
-  if (_window) {
-    // llvmpipe draws on its own threads; the frame is done when they are.
-    glFinish();
-    if (const BenchScreenshot& shot = ScreenshotWanted(); shot.frame == _attemptFrames)
-      engine::Screenshot::Save(_window->DrawableSize(), shot.file);
-    _window->SwapBuffers();
+    if (_bot) _bot->EndFrame(Step);
   }
   ++_attemptFrames;
+}
+
+bool GameSession::Draw() {
+  if (_settings.layers != DrawnLayers::All)
+    DrawLayers();
+  else
+    _engine->Draw();
+  if (const BenchScreenshot& shot = ScreenshotWanted(); shot.frame == _attemptFrames)
+    engine::Screenshot::Save(_window->DrawableSize(), shot.file);
+  _window->SendFrame();
+  return true;
 }
 
 void GameSession::DrawLayers() {

@@ -3,7 +3,9 @@
 // its own, silent services, every component, physics, animation, the interface),
 // optionally with a window and the 3D drawing, and the headless bot at the controls.
 // The benchmarks drive it a frame at a time, with the fixed 1/60 s step of a
-// headless run, so windowed and headless sessions play the same game.
+// headless run, so windowed and headless sessions play the same game; a windowed
+// session runs the windowed program's loop (one tick a drawn frame), whose ticks run
+// while the frame before them is shaded.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -14,6 +16,7 @@
 #include <glm/vec3.hpp>
 
 #include "game/app/Autoplay.h"
+#include "game/app/FrameLoop.h"
 
 namespace engine {
 class Engine;
@@ -55,8 +58,8 @@ class GameSession {
   // the level's 30, members come as bought ones do; past that they join as waiting
   // characters do.
   void StartAttempt(int members);
-  // One frame as the program runs it; windowed, the drawing is waited for and the
-  // frame presented.
+  // One frame as the program runs it; windowed, the tick runs while the frame before
+  // is shaded, which is then shown, and this one is drawn and sent.
   void Frame();
   // The attempt has its result (a win or a loss).
   bool AttemptOver() const { return _over; }
@@ -68,6 +71,8 @@ class GameSession {
 
  private:
   void SetUpEngine();
+  void SetUpLoop();
+  bool Draw();        // the windowed loop's drawing and send
   void DrawLayers();  // the frame's drawing when only some layers are asked for
 
   SessionSettings _settings;
@@ -77,6 +82,8 @@ class GameSession {
   std::unique_ptr<engine::Window> _window;
   std::unique_ptr<engine::Engine> _engine;
   std::unique_ptr<Autoplay> _bot;
+  std::unique_ptr<FrameLoop> _loop;  // windowed only
+  double _loopSeconds = 0;           // the loop's clock: one tick's worth a drawn frame
   bool _ready = false;
   std::string _problem;
   bool _over = false;

@@ -1,7 +1,9 @@
 // The windowed frame on Mesa's llvmpipe without a screen (SDL_VIDEODRIVER=offscreen,
 // unless another driver is named): the same level in play as the headless game frame,
-// drawn by the game's RenderSystem and interface and waited for until the drawing is
-// done. Skipped with a message when no GL context opens.
+// drawn by the game's RenderSystem and interface in the windowed program's loop: a
+// frame's tick runs while the drawing threads shade the frame before it, which is
+// then waited for and shown before this one is drawn. A timed frame is one turn of
+// that loop. Skipped with a message when no GL context opens.
 #include <benchmark/benchmark.h>
 
 #include <array>

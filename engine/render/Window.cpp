@@ -99,6 +99,8 @@ Window::~Window() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+void Window::SendFrame() { glFlush(); }
+
 void Window::SwapBuffers() {
   // Without a screen (the offscreen driver's pbuffer) a swap presents nothing and
   // waits for nothing, and a software driver queues frame after frame, each holding

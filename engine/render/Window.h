@@ -36,6 +36,10 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
+  // Hands what was drawn to the driver's drawing threads (llvmpipe shades on threads
+  // of its own) without waiting for them, so the caller's work runs beside the shading.
+  void SendFrame();
+  // Waits for the frame drawn and shows it.
   void SwapBuffers();
   void SetFullscreen(bool fullscreen);
   void ToggleFullscreen() { SetFullscreen(!_fullscreen); }  // F11

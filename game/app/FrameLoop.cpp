@@ -56,9 +56,23 @@ bool FrameLoop::RunFrame() {
     next = _hooks.tick();
   }
   _ticksLastFrame = ran;
+  // Shown after these ticks ran beside its shading and before the next frame is
+  // drawn: at most one frame is in flight.
+  ShowSent();
   if (next == Next::End) return false;
   ++_drawnFrames;
-  if (!_hooks.draw()) return false;
+  const bool more = _hooks.draw();
+  _sent = true;
+  if (!more) {
+    ShowSent();
+    return false;
+  }
   _hooks.wait();
   return true;
+}
+
+void FrameLoop::ShowSent() {
+  if (!_sent) return;
+  _sent = false;
+  _hooks.present();
 }

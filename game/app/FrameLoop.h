@@ -11,8 +11,16 @@
 // go to different ticks, and both are seen. A frame that runs no tick (a screen
 // faster than 60 Hz) keeps its input for the next tick.
 //
-// The clock, the window's events, the tick, the drawing and the wait between drawn
-// frames are hooks, so a test runs the loop at any frame rate on a clock of its own.
+// A software rasteriser shades a frame on threads of its own while the main thread
+// is free, so a drawn frame is sent to them and shown only after the next frame's
+// ticks ran beside its shading: poll and tick frame n+1, show frame n, draw and send
+// frame n+1, wait. The picture shown is still the state of the ticks before it was
+// sent, and at most one frame is in flight. The price is latency: a frame is shown
+// after the next frame's ticks instead of before them.
+//
+// The clock, the window's events, the tick, the drawing, the present and the wait
+// between drawn frames are hooks, so a test runs the loop at any frame rate on a
+// clock of its own.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -36,14 +44,18 @@ class FrameLoop {
     std::function<void(std::vector<SDL_Event>&)> poll;  // appends the window's new events in arrival order
     std::function<void(const SDL_Event&)> deliver;      // gives an event to the coming tick's input
     std::function<Next()> tick;                         // runs one game tick
-    std::function<bool()> draw;                         // draws and shows the last tick; false ends the run
-    std::function<void()> wait;                         // until the next drawn frame may begin
+    std::function<bool()> draw;  // draws the last tick and sends it to be shaded; false ends the run once it is shown
+    std::function<void()> present;  // waits for the frame sent last and shows it
+    std::function<void()> wait;     // until the next drawn frame may begin
   };
 
   explicit FrameLoop(Hooks hooks);
 
-  // One drawn frame: its ticks, its drawing, the wait after it. False once the run is over.
+  // One drawn frame: its ticks, the present of the frame sent before them, its own
+  // drawing, the wait after it. False once the run is over; nothing is in flight then.
   bool RunFrame();
+  // Shows the frame still in flight, if any: for a loop left before its run is over.
+  void ShowSent();
 
   int64_t Ticks() const { return _ticks; }
   int64_t DrawnFrames() const { return _drawnFrames; }
@@ -57,6 +69,7 @@ class FrameLoop {
   Hooks _hooks;
   std::vector<SDL_Event> _pending;  // arrived, not yet handed to a tick; arrival order
   bool _started = false;
+  bool _sent = false;          // a frame is drawn and sent, not yet shown
   double _simulatedUntil = 0;  // the real moment the last tick stands for
   double _lastFrameStart = 0;
   double _lastFrameSeconds = 0;

@@ -383,9 +383,10 @@ void Program::RunWindowed(engine::Engine& engine, engine::Window& window) {
                 spdlog::info("screenshot of frame {} written to {}", _shot.frame, _options.screenshotFile);
               return false;
             }
-            window.SwapBuffers();
+            window.SendFrame();
             return !_lastTick;
           },
+      .present = [&] { window.SwapBuffers(); },
       .wait =
           [&] {
             const int target = engine.Clock().targetFrameRate;

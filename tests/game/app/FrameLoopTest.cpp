@@ -41,6 +41,7 @@ struct FakeWindow {
               .tick =
                   [this] {
                     ++ticks;
+                    order += 't';
                     return ticks == endAtTick    ? FrameLoop::Next::End
                            : ticks == drawAtTick ? FrameLoop::Next::Draw
                                                  : FrameLoop::Next::Tick;
@@ -48,10 +49,16 @@ struct FakeWindow {
               .draw =
                   [this] {
                     ++draws;
+                    order += 'd';
                     ticksPerDraw.push_back(loop.TicksLastFrame());
-                    return true;
+                    return ticks != lastTick;
                   },
-              .wait = [this, frameSeconds] { now += frameSeconds; }}) {}
+              .present = [this] { order += 'p'; },
+              .wait =
+                  [this, frameSeconds] {
+                    order += ' ';
+                    now += frameSeconds;
+                  }}) {}
 
   // An event SDL stamped `ms` milliseconds into the clock, polled at the next frame.
   void Arrive(uint32_t ms) {
@@ -75,6 +82,8 @@ struct FakeWindow {
   int draws = 0;
   int endAtTick = -1;
   int drawAtTick = -1;
+  int lastTick = -1;  // drawn, shown, and the run is over
+  std::string order;  // t: a tick, d: a drawing sent, p: a present, ' ': the wait
   std::vector<int> ticksPerDraw;
   FrameLoop loop;
 };
@@ -170,6 +179,26 @@ TEST(FrameLoop, ATickCanAskForItsDrawingOrEndTheRun) {
   EXPECT_EQ(window.draws, 2) << "nothing is drawn after the run ended";
 }
 
+TEST(FrameLoop, AFrameIsShownAfterTheNextFramesTicksAndBeforeItsDrawing) {
+  struct Case {
+    const char* name;
+    int endAtTick;
+    int lastTick;
+    const char* order;  // four frames at 30 fps, then the frame in flight shown, twice
+  };
+  for (const Case& c : {Case{"the run goes on", -1, -1, "td ttpd ttpd ttpd p"},
+                        Case{"a tick ends it: the frame in flight is shown", 6, -1, "td ttpd ttpd tp"},
+                        Case{"the last tick is drawn and shown", -1, 5, "td ttpd ttpdp"}}) {
+    FakeWindow window(1.0 / 30);
+    window.endAtTick = c.endAtTick;
+    window.lastTick = c.lastTick;
+    for (int i = 0; i < 4 && window.loop.RunFrame(); ++i) {}
+    window.loop.ShowSent();
+    window.loop.ShowSent();
+    EXPECT_EQ(window.order, c.order) << c.name;
+  }
+}
+
 // The game in the windowed loop with the bot at the controls and no drawing: the
 // same seed gives the same level at any frame rate, and the same as a headless run.
 class FrameLoopIntegration : public ::testing::Test {
@@ -236,6 +265,7 @@ class FrameLoopIntegration : public ::testing::Test {
                             engine.Draw();
                             return true;
                           },
+                      .present = [] {},
                       .wait = [&] { now += 1.0 / fps; }});
       while (loop.RunFrame()) {}
     }
