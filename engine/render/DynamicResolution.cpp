@@ -28,35 +28,42 @@ void DynamicResolution::Judge(double median, double windowSeconds, double budget
     }
   }
   if (JudgeStepDown(median)) return;
-  const bool trying = _tryWindowsLeft > 0;
-  if (median > MissShare * budgetSeconds) {
-    _onTimeSeconds = 0.0;
-    if (trying) {
-      // The larger picture does not fit after all: back, and wait longer before the next try.
+  const bool misses = median > MissShare * budgetSeconds;
+  if (_tryWindowsLeft > 0) {
+    if (misses && GainShare * median > _tryMedian) {
+      // The larger picture is clearly slower: back, and wait longer before the next try.
       _tryWindowsLeft = 0;
       ++_step;
       _tryAfter = std::min(2.0 * _tryAfter, LongestTrySeconds);
-    } else {
-      StepDown(median, budgetSeconds);
+      _steadySeconds = 0.0;
+      return;
     }
-    return;
+    if (--_tryWindowsLeft == 0) _tryAfter = std::max(0.5 * _tryAfter, FirstTrySeconds);  // it held
+    if (misses) {
+      _steadySeconds = 0.0;
+      return;
+    }
+  } else if (misses) {
+    const std::size_t step = _step;
+    StepDown(median, budgetSeconds);
+    if (_step != step) {
+      _steadySeconds = 0.0;
+      return;
+    }
+    // At the smallest share allowed, and missing: a larger picture that is no slower is
+    // tried as after frames on time, for a smaller one that gains too little is not kept.
   }
-  if (trying && --_tryWindowsLeft == 0) _tryAfter = std::max(0.5 * _tryAfter, FirstTrySeconds);  // it held
   if (_step == 0) return;
-  _onTimeSeconds += windowSeconds;
-  if (_onTimeSeconds < _tryAfter) return;
-  _onTimeSeconds = 0.0;
+  _steadySeconds += windowSeconds;
+  if (_steadySeconds < _tryAfter) return;
+  _steadySeconds = 0.0;
+  _tryMedian = median;
   --_step;
   _tryWindowsLeft = TryWindows;
 }
 
 bool DynamicResolution::JudgeStepDown(double median) {
   if (_judgeWindowsLeft == 0) return false;
-  if (median > HeavierShare * _downMedian) {
-    // The load grew (a larger crowd, the next level): this says nothing of the picture.
-    _judgeWindowsLeft = 0;
-    return false;
-  }
   if (median > GainShare * _downMedian) {
     // Not clearly faster: back to the share it came from, and no lower for a while.
     _judgeWindowsLeft = 0;
@@ -65,7 +72,7 @@ bool DynamicResolution::JudgeStepDown(double median) {
     _holdMedian = _downMedian;
     _holdLeftSeconds = _holdFor;
     _holdFor = std::min(2.0 * _holdFor, LongestHoldSeconds);
-    _onTimeSeconds = 0.0;
+    _steadySeconds = 0.0;
     return true;
   }
   if (--_judgeWindowsLeft == 0) _holdFor = std::max(0.5 * _holdFor, FirstHoldSeconds);  // it gained

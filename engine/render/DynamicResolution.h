@@ -5,12 +5,15 @@
 // smaller picture for a while, the next larger one is tried: a try that misses at
 // once is undone and the next waits twice as long, one that holds halves the wait.
 //
-// A step down is kept only if it makes the frames clearly faster: where the scale-up
-// costs about what the smaller picture saves (a software rasteriser reads a texel for
-// each of the window's pixels), the frames after it are judged against the window
-// that made it step down, and a step that gained too little is undone; no step goes
-// below that share again for a while (twice as long after each such step, half as
-// long after one that gained), unless the frames get much slower than they were.
+// A smaller picture is kept only where it makes the frames clearly faster: where the
+// scale-up costs about what it saves (a software rasteriser reads a texel for each of
+// the window's pixels), the frames after a step down are judged against the window
+// that made it, and a step that gained too little is undone; no step goes below that
+// share again for a while (twice as long after each such step, half as long after
+// one that gained), unless the frames get much slower than they were. Likewise, at a
+// smaller picture whose frames miss and cannot go lower, the larger one is tried, and
+// kept unless its frames are clearly slower, so a step that a passing load made look
+// faster does not stay.
 // GL-free: the program feeds it each shown frame's time.
 //
 // The frame's own time, not a GPU timer: the player sees the whole frame (the game's
@@ -33,7 +36,9 @@ class DynamicResolution {
   // At a smaller picture, frames on time for this long (seconds) try the next larger.
   static constexpr double FirstTrySeconds = 2.0;
   static constexpr double LongestTrySeconds = 32.0;  // the wait after tries that kept missing
-  static constexpr int TryWindows = 3;               // a miss this soon after a step up undoes it
+  // A miss this soon after a step up undoes it, if its median is clearly slower (see
+  // GainShare) than the one before the step: always so after frames on time.
+  static constexpr int TryWindows = 3;
 
   // A step down is kept if each of the JudgeWindows windows after it (until the next
   // step) takes at most this share of the median that made it step down. Paced frames never read
@@ -47,8 +52,9 @@ class DynamicResolution {
   static constexpr double FirstHoldSeconds = 8.0;
   static constexpr double LongestHoldSeconds = 64.0;
   // Frames this many times slower than the ones that made the undone step are a
-  // heavier load (a larger crowd, another level): the hold is over.
-  static constexpr double HeavierShare = 1.25;
+  // heavier load (a far larger crowd, another level): the hold is over. Well above
+  // the swings of one game's frames (the first windows of play are a third slower).
+  static constexpr double HeavierShare = 1.5;
 
   // One shown frame's real time and the time a frame may take at the rate aimed at
   // (1/60 s), both in seconds. A time of 0 or less is no frame (the first one).
@@ -68,10 +74,13 @@ class DynamicResolution {
   std::array<double, WindowFrames> _window{};  // the frames of the window being filled, seconds
   int _frames = 0;
   double _windowSeconds = 0.0;
-  std::size_t _step = 0;        // into Shares
-  double _onTimeSeconds = 0.0;  // since the frames last missed or the share last changed
+  std::size_t _step = 0;  // into Shares
+  // Since the share last changed, at a share whose frames keep the rate or cannot go
+  // lower: a try of the larger picture comes after _tryAfter of it.
+  double _steadySeconds = 0.0;
   double _tryAfter = FirstTrySeconds;
   int _tryWindowsLeft = 0;  // windows left in which a miss undoes the last step up
+  double _tryMedian = 0.0;  // the median of the window before it
 
   // The step down being judged: the median that made it, the share it came from and
   // the windows after it still to judge (0: none is being judged).

@@ -98,12 +98,15 @@ TEST(DynamicResolution, ATryOfTheLargerPictureThatMissesIsUndoneAndWaitsTwiceAsL
 }
 
 TEST(DynamicResolution, SettlesOnTheLargestPictureThatKeepsTheRate) {
-  // A software rasteriser where even half the pixels miss 60 fps: straight down, no tries.
+  // A software rasteriser where even half the pixels miss 60 fps, but go faster with
+  // fewer pixels: straight down, and the larger pictures tried ever more rarely.
   DynamicResolution slow;
-  auto spent = Play(
-      slow, [](float share) { return 0.008 + 0.024 * share; }, 60.0);
-  EXPECT_EQ(slow.PixelShare(), 0.5f);
+  const auto slowCost = [](float share) { return 0.008 + 0.024 * share; };
+  auto spent = Play(slow, slowCost, 1.5);
   EXPECT_LT(spent[1.0f] + spent[0.84f] + spent[0.7f] + spent[0.6f], 0.6) << "half the pixels within two windows";
+  spent = Play(slow, slowCost, 300.0);
+  EXPECT_EQ(slow.PixelShare(), 0.5f);
+  EXPECT_GT(spent[0.5f], 0.98 * 300.0);
 
   // A machine where 0.7 of the pixels fit and 0.84 do not: it stays at 0.7 and tries
   // the larger picture ever more rarely, so few frames are lost to the tries.
@@ -185,6 +188,16 @@ TEST(DynamicResolution, WhereTheSmallerPictureIsNoFasterTheSettingCostsAlmostNot
       resolution, [](float share) { return 0.019 + 0.002 * (1.0 - share); }, 300.0);
   EXPECT_EQ(resolution.PixelShare(), 1.0f);
   EXPECT_LT(300.0 - spent[1.0f], 0.01 * 300.0) << "a window now and then, ever more rarely";
+}
+
+TEST(DynamicResolution, AStepThatAPassingLoadMadeLookFasterDoesNotStay) {
+  // The first window of play is slow at any size; after it both pictures miss alike.
+  DynamicResolution resolution;
+  int frames = 0;
+  auto spent = Play(
+      resolution, [&frames](float) { return ++frames <= Window ? 0.03 : 0.019; }, 300.0);
+  EXPECT_EQ(resolution.PixelShare(), 1.0f);
+  EXPECT_GT(spent[1.0f], 0.9 * 300.0);
 }
 
 }  // namespace
