@@ -211,6 +211,8 @@ void GameSession::SetUpLoop() {
             return FrameLoop::Next::Tick;
           },
       .draw = [this] { return Draw(); },
+      // No pacer: the next frame may begin at once, so a frame is shown at once only if already drawn.
+      .drawnInTime = [this] { return _window->WaitForSent({}); },
       .present = [this] { _window->SwapBuffers(); },
       .wait = [this] { _loopSeconds += FrameLoop::TickSeconds; },
   });

@@ -13,6 +13,8 @@ namespace engine {
 
 class FramePacer {
  public:
+  using Clock = std::chrono::steady_clock;
+
   explicit FramePacer(double targetFps = 60.0);
 
   // Blocks until this frame's slot, then opens the next one. Returns the real time
@@ -21,12 +23,13 @@ class FramePacer {
   // Forgets the cadence, e.g. after a long load; the next Wait returns at once.
   void Reset() { _started = false; }
 
+  // The earliest moment the next Wait returns; long past before the first Wait.
+  Clock::time_point NextRelease() const { return _started ? _deadline : Clock::time_point{}; }
+
   double TargetFps() const { return _targetFps; }
   void SetTargetFps(double targetFps);
 
  private:
-  using Clock = std::chrono::steady_clock;
-
   double _targetFps = 60.0;
   Clock::duration _period{};      // one frame at the target rate
   Clock::time_point _deadline{};  // earliest return of the next Wait

@@ -94,14 +94,29 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
 }
 
 Window::~Window() {
+  if (_sent != nullptr) glDeleteSync(static_cast<GLsync>(_sent));
   if (_context != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
   if (_window != nullptr) SDL_DestroyWindow(_window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-void Window::SendFrame() { glFlush(); }
+void Window::SendFrame() {
+  if (_sent != nullptr) glDeleteSync(static_cast<GLsync>(_sent));
+  _sent = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();
+}
+
+bool Window::WaitForSent(std::chrono::steady_clock::time_point deadline) {
+  if (_sent == nullptr) return true;
+  const auto left = deadline - std::chrono::steady_clock::now();
+  const auto timeout = std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::nanoseconds>(left).count());
+  const GLenum state = glClientWaitSync(static_cast<GLsync>(_sent), 0, static_cast<GLuint64>(timeout));
+  return state == GL_ALREADY_SIGNALED || state == GL_CONDITION_SATISFIED;
+}
 
 void Window::SwapBuffers() {
+  if (_sent != nullptr) glDeleteSync(static_cast<GLsync>(_sent));
+  _sent = nullptr;
   // Without a screen (the offscreen driver's pbuffer) a swap presents nothing and
   // waits for nothing, and a software driver queues frame after frame, each holding
   // its memory. Finishing the frame is what a swap to a screen does.

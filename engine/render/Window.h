@@ -6,6 +6,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,9 @@ class Window {
   // Hands what was drawn to the driver's drawing threads (llvmpipe shades on threads
   // of its own) without waiting for them, so the caller's work runs beside the shading.
   void SendFrame();
+  // Waits until the frame sent is drawn, or until `deadline` at the latest (not at all
+  // once it has passed); true when it is drawn, so that showing it waits for nothing.
+  bool WaitForSent(std::chrono::steady_clock::time_point deadline);
   // Waits for the frame drawn and shows it.
   void SwapBuffers();
   void SetFullscreen(bool fullscreen);
@@ -63,6 +67,7 @@ class Window {
 
   SDL_Window* _window = nullptr;
   void* _context = nullptr;  // SDL_GLContext
+  void* _sent = nullptr;     // GLsync: the fence behind the frame sent, until it is shown
   bool _fullscreen = false;
   bool _vsync = false;      // the driver accepted a swap interval
   bool _offscreen = false;  // SDL's offscreen driver: no screen to present to

@@ -67,6 +67,7 @@ bool FrameLoop::RunFrame() {
     ShowSent();
     return false;
   }
+  if (_hooks.drawnInTime()) ShowSent();
   _hooks.wait();
   return true;
 }

@@ -15,8 +15,10 @@
 // is free, so a drawn frame is sent to them and shown only after the next frame's
 // ticks ran beside its shading: poll and tick frame n+1, show frame n, draw and send
 // frame n+1, wait. The picture shown is still the state of the ticks before it was
-// sent, and at most one frame is in flight. The price is latency: a frame is shown
-// after the next frame's ticks instead of before them.
+// sent, and at most one frame is in flight. A frame drawn before the next one may
+// begin is shown at once, as it was before the overlap: only a late frame, the one
+// whose shading the overlap hides, waits for the next frame's ticks before it is
+// shown, a tick's time of latency.
 //
 // The clock, the window's events, the tick, the drawing, the present and the wait
 // between drawn frames are hooks, so a test runs the loop at any frame rate on a
@@ -45,14 +47,16 @@ class FrameLoop {
     std::function<void(const SDL_Event&)> deliver;      // gives an event to the coming tick's input
     std::function<Next()> tick;                         // runs one game tick
     std::function<bool()> draw;  // draws the last tick and sends it to be shaded; false ends the run once it is shown
-    std::function<void()> present;  // waits for the frame sent last and shows it
-    std::function<void()> wait;     // until the next drawn frame may begin
+    std::function<bool()> drawnInTime;  // waits for the frame sent until the next may begin; true if drawn
+    std::function<void()> present;      // waits for the frame sent last and shows it
+    std::function<void()> wait;         // until the next drawn frame may begin
   };
 
   explicit FrameLoop(Hooks hooks);
 
   // One drawn frame: its ticks, the present of the frame sent before them, its own
-  // drawing, the wait after it. False once the run is over; nothing is in flight then.
+  // drawing (shown at once if drawn in time), the wait after it. False once the run is
+  // over; nothing is in flight then.
   bool RunFrame();
   // Shows the frame still in flight, if any: for a loop left before its run is over.
   void ShowSent();

@@ -386,6 +386,7 @@ void Program::RunWindowed(engine::Engine& engine, engine::Window& window) {
             window.SendFrame();
             return !_lastTick;
           },
+      .drawnInTime = [&] { return window.WaitForSent(pacer.NextRelease()); },
       .present = [&] { window.SwapBuffers(); },
       .wait =
           [&] {

@@ -53,6 +53,7 @@ struct FakeWindow {
                     ticksPerDraw.push_back(loop.TicksLastFrame());
                     return ticks != lastTick;
                   },
+              .drawnInTime = [this] { return drawnInTime; },
               .present = [this] { order += 'p'; },
               .wait =
                   [this, frameSeconds] {
@@ -82,8 +83,9 @@ struct FakeWindow {
   int draws = 0;
   int endAtTick = -1;
   int drawAtTick = -1;
-  int lastTick = -1;  // drawn, shown, and the run is over
-  std::string order;  // t: a tick, d: a drawing sent, p: a present, ' ': the wait
+  int lastTick = -1;         // drawn, shown, and the run is over
+  bool drawnInTime = false;  // every frame is drawn before the next may begin
+  std::string order;         // t: a tick, d: a drawing sent, p: a present, ' ': the wait
   std::vector<int> ticksPerDraw;
   FrameLoop loop;
 };
@@ -179,19 +181,23 @@ TEST(FrameLoop, ATickCanAskForItsDrawingOrEndTheRun) {
   EXPECT_EQ(window.draws, 2) << "nothing is drawn after the run ended";
 }
 
-TEST(FrameLoop, AFrameIsShownAfterTheNextFramesTicksAndBeforeItsDrawing) {
+TEST(FrameLoop, ALateFrameIsShownAfterTheNextFramesTicksAndBeforeItsDrawing) {
   struct Case {
     const char* name;
     int endAtTick;
     int lastTick;
+    bool drawnInTime;
     const char* order;  // four frames at 30 fps, then the frame in flight shown, twice
   };
-  for (const Case& c : {Case{"the run goes on", -1, -1, "td ttpd ttpd ttpd p"},
-                        Case{"a tick ends it: the frame in flight is shown", 6, -1, "td ttpd ttpd tp"},
-                        Case{"the last tick is drawn and shown", -1, 5, "td ttpd ttpdp"}}) {
+  for (const Case& c : {Case{"the run goes on", -1, -1, false, "td ttpd ttpd ttpd p"},
+                        Case{"a tick ends it: the frame in flight is shown", 6, -1, false, "td ttpd ttpd tp"},
+                        Case{"the last tick is drawn and shown", -1, 5, false, "td ttpd ttpdp"},
+                        Case{"frames drawn in time are shown before the wait", -1, -1, true, "tdp ttdp ttdp ttdp "},
+                        Case{"the last of them too", -1, 5, true, "tdp ttdp ttdp"}}) {
     FakeWindow window(1.0 / 30);
     window.endAtTick = c.endAtTick;
     window.lastTick = c.lastTick;
+    window.drawnInTime = c.drawnInTime;
     for (int i = 0; i < 4 && window.loop.RunFrame(); ++i) {}
     window.loop.ShowSent();
     window.loop.ShowSent();
@@ -265,6 +271,7 @@ class FrameLoopIntegration : public ::testing::Test {
                             engine.Draw();
                             return true;
                           },
+                      .drawnInTime = [] { return false; },
                       .present = [] {},
                       .wait = [&] { now += 1.0 / fps; }});
       while (loop.RunFrame()) {}
