@@ -158,10 +158,28 @@ void TweenManager::Clear() {
   _tweens.clear();
 }
 
-CatmullRomPath::CatmullRomPath(std::vector<glm::vec3> points) : _points(std::move(points)) {
+namespace {
+constexpr int kSamples = 24;  // table entries per segment
+std::size_t TableSize(std::size_t points) { return (points > 1 ? points - 1 : 1) * kSamples + 1; }
+}  // namespace
+
+CatmullRomPath::CatmullRomPath(std::vector<glm::vec3> points) : _points(std::move(points)) { Measure(); }
+
+void CatmullRomPath::Assign(std::span<const glm::vec3> points) {
+  _points.assign(points.begin(), points.end());
+  Measure();
+}
+
+void CatmullRomPath::Reserve(std::size_t points) {
+  _points.reserve(std::max<std::size_t>(1, points));
+  _table.reserve(TableSize(points));
+}
+
+void CatmullRomPath::Measure() {
   if (_points.empty()) _points.push_back(glm::vec3(0));
   int segments = std::max(1, static_cast<int>(_points.size()) - 1);
-  constexpr int kSamples = 24;
+  _table.clear();
+  _length = 0;
   _table.reserve(segments * kSamples + 1);
   _table.push_back(0);
   glm::vec3 prev = SegmentPoint(0, 0);
@@ -189,13 +207,12 @@ glm::vec3 CatmullRomPath::SegmentPoint(int s, float u) const {
 
 glm::vec3 CatmullRomPath::PointAt(float t) const {
   t = std::clamp(t, 0.f, 1.f);
-  if (_length <= 0) return _points.front();
+  if (_length <= 0) return _points.empty() ? glm::vec3(0) : _points.front();
   float target = t * _length;
   auto it = std::lower_bound(_table.begin(), _table.end(), target);
   size_t idx = std::clamp<size_t>(it - _table.begin(), 1, _table.size() - 1);
   float a = _table[idx - 1], b = _table[idx];
   float f = b > a ? (target - a) / (b - a) : 0;
-  constexpr int kSamples = 24;
   float sample = static_cast<float>(idx - 1) + f;
   int segment = std::min(static_cast<int>(sample / kSamples), static_cast<int>(_points.size()) - 2);
   segment = std::max(segment, 0);
@@ -310,20 +327,37 @@ TweenPtr LocalRotate(Transform& t, glm::vec3 end, float duration, RotateMode mod
                                       : RotateImpl<true, RotateMode::Fastest>(t, end, duration);
 }
 
+namespace {
+// Puts the walker at `e` of the way along `path`, facing `lookAhead` of it ahead.
+void WalkTo(Transform& tr, const CatmullRomPath& path, float lookAhead, float e) {
+  glm::vec3 p = path.PointAt(e);
+  tr.SetPosition(p);
+  if (lookAhead > 0) {
+    glm::vec3 ahead = path.PointAt(std::min(1.f, e + lookAhead));
+    glm::vec3 dir = ahead - p;
+    if (glm::length(dir) < 1e-4f) dir = p - path.PointAt(std::max(0.f, e - lookAhead));
+    if (glm::length(dir) > 1e-4f) tr.SetRotation(LookRotation(dir));
+  }
+}
+}  // namespace
+
 TweenPtr Path(Transform& t, std::vector<glm::vec3> points, float duration, float lookAhead) {
   Transform* tr = &t;
   auto path = std::make_shared<CatmullRomPath>(std::move(points));
-  TweenPtr tw = Manager().Make(duration, nullptr, [tr, path, lookAhead](float e, int) {
-    glm::vec3 p = path->PointAt(e);
-    tr->SetPosition(p);
-    if (lookAhead > 0) {
-      glm::vec3 ahead = path->PointAt(std::min(1.f, e + lookAhead));
-      glm::vec3 dir = ahead - p;
-      if (glm::length(dir) < 1e-4f) dir = p - path->PointAt(std::max(0.f, e - lookAhead));
-      if (glm::length(dir) > 1e-4f) tr->SetRotation(LookRotation(dir));
-    }
-  });
+  TweenPtr tw =
+      Manager().Make(duration, nullptr, [tr, path, lookAhead](float e, int) { WalkTo(*tr, *path, lookAhead, e); });
   tw->SetTarget(tr);
+  tw->SetEase(Ease::Linear);
+  return Manager().Add(tw);
+}
+
+TweenPtr Path(Transform& t, const PathWalk& walk, float duration, const Object& owner) {
+  Transform* tr = &t;
+  const PathWalk* kept = &walk;
+  // Two pointers: std::function holds them in place.
+  TweenPtr tw =
+      Manager().Make(duration, nullptr, [tr, kept](float e, int) { WalkTo(*tr, kept->path, kept->lookAhead, e); });
+  tw->SetTarget(&owner);
   tw->SetEase(Ease::Linear);
   return Manager().Add(tw);
 }

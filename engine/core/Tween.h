@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <span>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -183,15 +184,30 @@ class TweenManager {
 // A Catmull-Rom curve through points, walked at constant speed by arc length.
 class CatmullRomPath {
  public:
+  CatmullRomPath() = default;  // no points yet: every point of it is the origin
   explicit CatmullRomPath(std::vector<glm::vec3> points);
+  // Runs through `points` from now on, in the room the path already has.
+  void Assign(std::span<const glm::vec3> points);
+  // Room for a path through `points` points, so that assigning one of up to that many
+  // takes nothing from the heap.
+  void Reserve(std::size_t points);
   glm::vec3 PointAt(float t) const;  // t in 0..1 along the length
   float Length() const { return _length; }
 
  private:
+  void Measure();  // the table of lengths for the points held
   glm::vec3 SegmentPoint(int segment, float u) const;
   std::vector<glm::vec3> _points;
   std::vector<float> _table;  // cumulative length per sample
   float _length = 0;
+};
+
+// A path that one walker walks again and again (a fighter's walk to its enemy): the
+// walker keeps it, and the room of its points with it, so that a walk takes nothing
+// from the heap.
+struct PathWalk {
+  CatmullRomPath path;
+  float lookAhead = 0.f;  // > 0: the walker faces this fraction of the path ahead
 };
 
 namespace Tweens {
@@ -207,6 +223,9 @@ TweenPtr LocalRotate(Transform& t, glm::vec3 endEulerDegrees, float duration, Ro
 // Walks `points` (the first is the start) as a Catmull-Rom path; with lookAhead > 0
 // the transform faces the point that far ahead along the path (a fraction of it).
 TweenPtr Path(Transform& t, std::vector<glm::vec3> points, float duration, float lookAhead = 0.f);
+// The same along a walk that `owner` keeps (a component of the walker): the tween reads
+// it while it runs and dies with `owner`.
+TweenPtr Path(Transform& t, const PathWalk& walk, float duration, const Object& owner);
 // Runs `action` once after `delay` seconds.
 TweenPtr DelayedCall(float delay, TweenAction action, bool realtime = false);
 int Kill(const Object* target, bool complete = false);

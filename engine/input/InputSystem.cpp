@@ -9,9 +9,10 @@ namespace engine {
 void InputSystem::BeginFrame() {
   _state.BeginFrame();
   // Taken out first: a handler may queue more, which then belongs to the next frame.
-  std::vector<Action> queue;
-  queue.swap(_queue);
-  for (const Action& action : queue) {
+  // The two lists trade places and keep their room, so a frame with input takes
+  // nothing from the heap.
+  _draining.swap(_queue);
+  for (const Action& action : _draining) {
     if (auto* e = std::get_if<SDL_Event>(&action)) {
       _state.HandleSdlEvent(*e);
     } else if (auto* p = std::get_if<PointerAction>(&action)) {
@@ -22,6 +23,7 @@ void InputSystem::BeginFrame() {
       _state.InjectWindowEvent(w->event, w->size);
     }
   }
+  _draining.clear();
   if (_playback) {
     TickInput tick;
     if (!_playback(tick)) {

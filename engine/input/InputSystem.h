@@ -73,7 +73,8 @@ class InputSystem : public Subsystem {
   using Action = std::variant<SDL_Event, PointerAction, KeyAction, WindowAction>;
 
   InputState _state;
-  std::vector<Action> _queue;  // arrival order
+  std::vector<Action> _queue;     // arrival order
+  std::vector<Action> _draining;  // the queue being handled in BeginFrame; empty otherwise
   std::function<void(const TickInput&)> _recorder;
   std::function<bool(TickInput&)> _playback;
 };

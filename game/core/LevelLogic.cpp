@@ -1,5 +1,8 @@
 #include "game/core/LevelLogic.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include <spdlog/spdlog.h>
 
 #include "engine/core/Engine.h"
@@ -18,6 +21,7 @@
 #include "game/core/PlayersController.h"
 #include "game/crowd/CameraController.h"
 #include "game/crowd/PlayerDeath.h"
+#include "game/crowd/PlayerPickUp.h"
 #include "game/light/EnemyShoot.h"
 #include "game/light/SniperInspect.h"
 #include "game/light/TrafficLights.h"
@@ -59,6 +63,7 @@ void LevelLogic::Start() {
   Freeze(true);
   _indexPlayer = 1;
   CreateLevel();
+  ReserveCrowd();
   PlaceSpawnPoints();
   for (int32_t i = 0; i < _startPlayersValue; ++i) RegisterPlayer();
   RefreshCamera();
@@ -88,6 +93,17 @@ void LevelLogic::CreateLevel() {
   if (auto* light = _trafficLight.Get())
     light->Initialize(_levelData->minGreenTime, _levelData->maxGreenTime, _levelData->minRedTime,
                       _levelData->maxRedTime);
+}
+
+// The largest crowd the attempt can have is every member it can buy and every waiting
+// character of the level: the crowd's list and the camera's group get room for it
+// now, so that a pickup in play takes nothing from the heap.
+void LevelLogic::ReserveCrowd() {
+  std::vector<Player::PlayerPickUp*> waiting;
+  if (Level* level = _currentLevel.Get()) level->gameObject().GetComponentsInChildren(waiting, true);
+  const std::size_t largest = static_cast<std::size_t>(std::max(0, _maxPlayers)) + waiting.size();
+  if (auto* players = _playerController.Get()) players->GlobalPlayers.reserve(largest);
+  if (auto* camera = _cameraController.Get()) camera->ReserveGroup(largest);
 }
 
 namespace {

@@ -50,6 +50,7 @@ class LevelLogic : public engine::Component {
 
  private:
   void CreateLevel();
+  void ReserveCrowd();
   void PlaceSpawnPoints();
   void Lose();
   void Freeze(bool frozen);

@@ -37,6 +37,11 @@ void CameraController::SetCameraGroups(const std::vector<engine::Ref<engine::Gam
   LoadEntries();
 }
 
+void CameraController::ReserveGroup(std::size_t members) {
+  _entries.reserve(members);
+  if (engine::TargetGroup* group = _targetGroup.Get()) group->Reserve(members);
+}
+
 void CameraController::LoadEntries() {
   engine::TargetGroup* group = _targetGroup.Get();
   // A list of members that are all gone counts as empty: the camera keeps its targets.
@@ -53,18 +58,21 @@ void CameraController::LoadEntries() {
 void CameraController::SetFollowOffsetZ(float offset) {
   engine::VirtualCamera* camera = _virtualCamera.Get();
   if (!camera) return;
-  const float from = camera->FollowOffset().z;
-  engine::Ref<engine::VirtualCamera> weak(camera);
+  engine::TweenManager& tweens = engine::Engine::Current().Tweens();
+  engine::TweenPtr tween = tweens.Make(kOffsetDuration, nullptr, nullptr);
+  // The ends live in the tween and the tween dies with the camera, so the callable
+  // holds two pointers and std::function keeps it without the heap.
+  engine::Tween::Span* span = &tween->Values();
+  span->from.z = camera->FollowOffset().z;
+  span->to.z = offset;
   // std::lerp ends exactly on `offset`, whatever z the offset had.
-  auto tween = std::make_shared<engine::Tween>(kOffsetDuration, nullptr, [weak, from, offset](float eased, int) {
-    engine::VirtualCamera* cam = weak.Get();
-    if (!cam) return;
-    glm::vec3 followOffset = cam->FollowOffset();
-    followOffset.z = std::lerp(from, offset, eased);
-    cam->SetFollowOffset(followOffset);
+  tween->SetCallbacks(nullptr, [camera, span](float eased, int) {
+    glm::vec3 followOffset = camera->FollowOffset();
+    followOffset.z = std::lerp(span->from.z, span->to.z, eased);
+    camera->SetFollowOffset(followOffset);
   });
   tween->SetTarget(camera);
-  engine::Engine::Current().Tweens().Add(tween);
+  tweens.Add(tween);
 }
 
 }  // namespace Controllers

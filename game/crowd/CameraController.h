@@ -1,6 +1,7 @@
 #pragma once
 // Drives the camera rig from the level logic: loads the live crowd into the group
 // the virtual camera follows, and slides the camera's follow distance.
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -20,6 +21,9 @@ class CameraController : public engine::Component {
   // empty list leaves the group as it was; members that are already gone are left out.
   void SetCameraGroups(const std::vector<engine::GameObject*>& target);
   void SetCameraGroups(const std::vector<engine::Ref<engine::GameObject>>& target);
+  // Room for a crowd of `members` in the group and its scratch list, so that loading
+  // a crowd up to that size takes nothing from the heap.
+  void ReserveGroup(std::size_t members);
   // Tweens the z of the follow offset from its value now to `offset` over 2 s of game
   // time with the default easing; x and y stay as they are.
   void SetFollowOffsetZ(float offset);

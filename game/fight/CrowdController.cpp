@@ -92,7 +92,8 @@ void CrowdController::PlayerListCreator() {
   // the fight it would stand forever and the level could never end. It is let go
   // instead, and the enemies go to the members alive.
   std::vector<engine::Ref<PlayerFight>> dead;
-  for (engine::GameObject* member : controller->Live()) {
+  _players.reserve(_players.size() + static_cast<std::size_t>(controller->Count()));
+  controller->ForEachLive([&](engine::GameObject* member) {
     if (auto* movement = member->GetComponent<Player::PlayerMovement>()) movement->Stop();
     auto* fight = member->GetComponent<PlayerFight>();
     if (!fight) {
@@ -103,7 +104,7 @@ void CrowdController::PlayerListCreator() {
     } else {
       _players.emplace_back(fight);
     }
-  }
+  });
   for (const engine::Ref<PlayerFight>& p : dead)
     if (PlayerFight* fight = p.Get()) fight->LeaveCrowd();
 }
@@ -114,8 +115,11 @@ void CrowdController::PlayerListSort() {
     PlayerFight* fight = p.Get();
     return fight ? glm::distance(centre, fight->transform().Position()) : 0.f;
   };
-  std::stable_sort(_players.begin(), _players.end(),
-                   [&](const auto& a, const auto& b) { return distance(a) < distance(b); });
+  // A stable insertion sort: equals keep the crowd's order, as std::stable_sort keeps
+  // it, without the buffer that takes from the heap; the crowd is a few dozen.
+  const auto nearer = [&](const auto& a, const auto& b) { return distance(a) < distance(b); };
+  for (auto next = _players.begin(); next != _players.end(); ++next)
+    std::rotate(std::upper_bound(_players.begin(), next, *next, nearer), next, next + 1);
 }
 
 void CrowdController::PlayerProvoked() {

@@ -24,6 +24,9 @@ void PlayerFight::Awake() {
   _playerDeath.Reset(gameObject().GetComponent<Player::PlayerDeath>());
   _playerAnimator.Reset(gameObject().GetComponent<Player::PlayerAnimator>());
   _playerMovement.Reset(gameObject().GetComponent<Player::PlayerMovement>());
+  // The walk's room is taken now, with the member, rather than in the fight.
+  _walk.path.Reserve(_waypoints.size());
+  _walk.lookAhead = kLookAhead;
 }
 
 void PlayerFight::Start() {
@@ -48,8 +51,8 @@ void PlayerFight::Init(engine::Transform* target, float moveDuration, bool die) 
 
 void PlayerFight::StartWalk(float moveDuration, bool die) {
   if (_moveTween) _moveTween->Kill(false);
-  std::vector<glm::vec3> points(_waypoints.begin(), _waypoints.end());
-  _moveTween = engine::Tweens::Path(transform(), std::move(points), moveDuration, kLookAhead);
+  _walk.path.Assign(_waypoints);
+  _moveTween = engine::Tweens::Path(transform(), _walk, moveDuration, *this);
   _moveTween->SetEase(engine::Ease::Linear);
   engine::Ref<PlayerFight> self(this);
   _moveTween->OnComplete([self, die] {

@@ -63,4 +63,5 @@ class PlayerFight : public engine::Component {
   engine::TweenPtr _moveTween;                          // the running walk, or none
   bool _isCanFight = true;                              // false once the member has died
   std::array<glm::vec3, 3> _waypoints{};                // start, middle, end of the walk
+  engine::PathWalk _walk;                               // the curve through them, kept with its room
 };

@@ -8,6 +8,7 @@
 //              "targets": [{"target": {"ref": "/Runner"}, "weight": 1, "radius": 2}]}.
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -45,6 +46,9 @@ class TargetGroup : public Component {
     if (targets.size() > _targets.capacity()) _targets.reserve(std::max(targets.size(), 2 * _targets.capacity()));
     _targets.assign(targets.begin(), targets.end());
   }
+  // Room for `targets` members, kept from then on: a group sized for the largest crowd
+  // when the level is built takes nothing from the heap while the crowd grows.
+  void Reserve(std::size_t targets) { _targets.reserve(targets); }
 
   // None while no member counts (empty, all gone, or no weight).
   std::optional<glm::vec3> Center() const;

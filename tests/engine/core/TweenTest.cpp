@@ -160,6 +160,39 @@ TEST_F(TweenTest, PathStartsAndEndsOnItsPointsAndLooksAhead) {
   EXPECT_NEAR(t.Position().x, 0, 1e-3);
 }
 
+// A walk its owner keeps runs as a path made for the walk does, goes through new
+// points once assigned them, and ends with its owner.
+TEST_F(TweenTest, AKeptWalkMovesAsAPathOfItsOwnAndEndsWithItsOwner) {
+  const std::vector<glm::vec3> there{{0, 0, 0}, {2, 0, 5}, {0, 0, 10}};
+  const std::vector<glm::vec3> back{{0, 0, 10}, {-3, 0, 12}, {1, 0, 20}, {0, 0, 24}};
+  auto& own = Make();
+  auto& walker = Make();
+  engine::GameObject* owner = engine->CreateGameObject("Owner");
+  engine::PathWalk walk;
+  walk.path.Reserve(3);
+  walk.lookAhead = 0.1f;
+  for (const auto& points : {there, back}) {
+    walk.path.Assign(points);
+    engine::Tweens::Path(own, points, 1.f, 0.1f);
+    engine::Tweens::Path(walker, walk, 1.f, *owner);
+    for (int frame = 0; frame < 60; ++frame) {
+      Frames(1);
+      ASSERT_EQ(walker.Position(), own.Position()) << "frame " << frame;
+      ASSERT_EQ(walker.Rotation(), own.Rotation()) << "frame " << frame;
+    }
+    EXPECT_LT(glm::distance(walker.Position(), points.back()), 1e-3f);
+  }
+  walk.path.Assign(there);
+  engine::Tweens::Path(walker, walk, 1.f, *owner);
+  Frames(10);
+  engine->Destroy(owner);
+  Frames(1);
+  const glm::vec3 left = walker.Position();
+  Frames(20);
+  EXPECT_EQ(walker.Position(), left);
+  EXPECT_LT(left.z, 10.f);
+}
+
 TEST_F(TweenTest, DelayedCallsOnRealTime) {
   int calls = 0;
   engine->Clock().timeScale = 0;
