@@ -48,9 +48,11 @@ class DynamicResolution {
   static constexpr double GainShare = 0.95;
   static constexpr int JudgeWindows = 2;
   // After a step down that gained too little, the seconds before a step may go below
-  // the share it came from again.
-  static constexpr double FirstHoldSeconds = 8.0;
-  static constexpr double LongestHoldSeconds = 64.0;
+  // the share it came from again. Each such step costs a window of slower frames (on
+  // llvmpipe 0.84 and 0.7 of the pixels are slower than full size, the scale-up
+  // costing more than they save): at most one in 16 s of play, then ever fewer.
+  static constexpr double FirstHoldSeconds = 16.0;
+  static constexpr double LongestHoldSeconds = 128.0;
   // Frames this many times slower than the ones that made the undone step are a
   // heavier load (a far larger crowd, another level): the hold is over. Well above
   // the swings of one game's frames (the first windows of play are a third slower).
