@@ -33,7 +33,7 @@ void DynamicResolution::Judge(double median, double windowSeconds, double budget
     if (misses && GainShare * median > _tryMedian) {
       // The larger picture is clearly slower: back, and wait longer before the next try.
       _tryWindowsLeft = 0;
-      ++_step;
+      _step = _tryFrom;
       _tryAfter = std::min(2.0 * _tryAfter, LongestTrySeconds);
       _steadySeconds = 0.0;
       return;
@@ -43,7 +43,9 @@ void DynamicResolution::Judge(double median, double windowSeconds, double budget
       _steadySeconds = 0.0;
       return;
     }
-  } else if (misses) {
+  }
+  bool backToLastStep = false;
+  if (misses) {
     const std::size_t step = _step;
     StepDown(median, budgetSeconds);
     if (_step != step) {
@@ -51,14 +53,18 @@ void DynamicResolution::Judge(double median, double windowSeconds, double budget
       return;
     }
     // At the smallest share allowed, and missing: a larger picture that is no slower is
-    // tried as after frames on time, for a smaller one that gains too little is not kept.
+    // tried, for a smaller one that gains too little is not kept; the share the last
+    // step down came from, since the shares between may be slower than both (on
+    // llvmpipe 0.6 to 0.84 of the pixels are slower than half and than full size).
+    backToLastStep = _downFrom < _step;
   }
   if (_step == 0) return;
   _steadySeconds += windowSeconds;
   if (_steadySeconds < _tryAfter) return;
   _steadySeconds = 0.0;
   _tryMedian = median;
-  --_step;
+  _tryFrom = _step;
+  _step = backToLastStep ? _downFrom : _step - 1;
   _tryWindowsLeft = TryWindows;
 }
 

@@ -81,8 +81,9 @@ class DynamicResolution {
   // lower: a try of the larger picture comes after _tryAfter of it.
   double _steadySeconds = 0.0;
   double _tryAfter = FirstTrySeconds;
-  int _tryWindowsLeft = 0;  // windows left in which a miss undoes the last step up
-  double _tryMedian = 0.0;  // the median of the window before it
+  int _tryWindowsLeft = 0;   // windows left in which a miss undoes the last step up
+  std::size_t _tryFrom = 0;  // the share it came from
+  double _tryMedian = 0.0;   // the median of the window before it
 
   // The step down being judged: the median that made it, the share it came from and
   // the windows after it still to judge (0: none is being judged).

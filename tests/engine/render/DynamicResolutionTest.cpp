@@ -191,11 +191,17 @@ TEST(DynamicResolution, WhereTheSmallerPictureIsNoFasterTheSettingCostsAlmostNot
 }
 
 TEST(DynamicResolution, AStepThatAPassingLoadMadeLookFasterDoesNotStay) {
-  // The first window of play is slow at any size; after it both pictures miss alike.
+  // The first window of play is slow at any size; after it half the pixels cost what
+  // the full picture costs, and the shares between cost more (llvmpipe's scale-up).
   DynamicResolution resolution;
   int frames = 0;
   auto spent = Play(
-      resolution, [&frames](float) { return ++frames <= Window ? 0.03 : 0.019; }, 300.0);
+      resolution,
+      [&frames](float share) {
+        if (++frames <= Window) return 0.03;
+        return share == 1.0f || share == 0.5f ? 0.019 : 0.022;
+      },
+      300.0);
   EXPECT_EQ(resolution.PixelShare(), 1.0f);
   EXPECT_GT(spent[1.0f], 0.9 * 300.0);
 }
