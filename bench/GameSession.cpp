@@ -1,5 +1,6 @@
 #include "bench/GameSession.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -198,6 +199,19 @@ const BenchScreenshot& ScreenshotWanted() {
 
 }  // namespace
 
+namespace {
+
+// Runs `part` and adds its real time to `seconds`.
+template <class F>
+auto Timed(double& seconds, F&& part) {
+  const auto start = std::chrono::steady_clock::now();
+  auto result = part();
+  seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return result;
+}
+
+}  // namespace
+
 void GameSession::SetUpLoop() {
   // A clock that moves one tick's worth a drawn frame: one tick each, as a headless run.
   _loop = std::make_unique<FrameLoop>(FrameLoop::Hooks{
@@ -206,14 +220,22 @@ void GameSession::SetUpLoop() {
       .deliver = [](const SDL_Event&) {},
       .tick =
           [this] {
-            _engine->Tick(Step);
-            if (_bot) _bot->EndFrame(Step);
-            return FrameLoop::Next::Tick;
+            return Timed(_parts.tick, [this] {
+              _engine->Tick(Step);
+              if (_bot) _bot->EndFrame(Step);
+              return FrameLoop::Next::Tick;
+            });
           },
-      .draw = [this] { return Draw(); },
+      .draw = [this] { return Timed(_parts.draw, [this] { return Draw(); }); },
       // No pacer: the next frame may begin at once, so a frame is shown at once only if already drawn.
       .drawnInTime = [this] { return _window->WaitForSent({}); },
-      .present = [this] { _window->SwapBuffers(); },
+      .present =
+          [this] {
+            Timed(_parts.present, [this] {
+              _window->SwapBuffers();
+              return true;
+            });
+          },
       .wait = [this] { _loopSeconds += FrameLoop::TickSeconds; },
   });
 }

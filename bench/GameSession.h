@@ -30,6 +30,15 @@ namespace bench {
 // what each layer costs, only some of it (the window is cleared in any case).
 enum class DrawnLayers { All, ClearOnly, WorldOnly, InterfaceOnly };
 
+// Where a windowed session's frames went, in seconds summed over every frame: the
+// main thread's ticks, its drawing and sending, and its wait for the drawing threads
+// to finish a frame before it is shown.
+struct LoopParts {
+  double tick = 0;
+  double draw = 0;
+  double present = 0;
+};
+
 struct SessionSettings {
   bool window = false;              // open a window (offscreen) and draw every frame
   glm::ivec2 windowSize{540, 960};  // window pixels; the game's default
@@ -52,6 +61,7 @@ class GameSession {
   const std::string& Problem() const { return _problem; }
   engine::Engine& Engine() { return *_engine; }
   engine::Window* Window() { return _window.get(); }
+  const LoopParts& Parts() const { return _parts; }
 
   // A fresh attempt: the game scene is loaded again (as a retry does), the level is
   // built, the crowd brought to `members` and play started by the bot's tap. Up to
@@ -84,6 +94,7 @@ class GameSession {
   std::unique_ptr<Autoplay> _bot;
   std::unique_ptr<FrameLoop> _loop;  // windowed only
   double _loopSeconds = 0;           // the loop's clock: one tick's worth a drawn frame
+  LoopParts _parts;
   bool _ready = false;
   std::string _problem;
   bool _over = false;
