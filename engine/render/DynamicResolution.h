@@ -41,10 +41,10 @@ class DynamicResolution {
   static constexpr int TryWindows = 3;
 
   // A step down is kept if each of the JudgeWindows windows after it (until the next
-  // step) takes at most this share of the median that made it step down. Paced frames never read
-  // under the budget, so a step from a miss (over 1.1 budgets) to frames that fit
-  // gains at least 9 %; where both pictures miss, a gain under 5 % is within what one
-  // window's median moves on a busy machine and not worth the blur of the scale-up.
+  // step) takes at most this share of the median that made it step down. Paced frames
+  // never read under the budget, so a step from a miss (over 1.1 budgets) to frames
+  // that fit gains at least 9 %; where both pictures miss, a gain under 5 % is within
+  // what one window's median moves on a busy machine and not worth the scale-up's blur.
   static constexpr double GainShare = 0.95;
   static constexpr int JudgeWindows = 2;
   // After a step down that gained too little, the seconds before a step may go below
