@@ -16,9 +16,9 @@
 // ticks ran beside its shading: poll and tick frame n+1, show frame n, draw and send
 // frame n+1, wait. The picture shown is still the state of the ticks before it was
 // sent, and at most one frame is in flight. A frame drawn before the next one may
-// begin is shown at once, as it was before the overlap: only a late frame, the one
-// whose shading the overlap hides, waits for the next frame's ticks before it is
-// shown, a tick's time of latency.
+// begin is shown at once, costing no latency: only a late frame, whose shading the
+// next frame's ticks run beside, waits for them before it is shown: at most their
+// time later than its drawing ends.
 //
 // The clock, the window's events, the tick, the drawing, the present and the wait
 // between drawn frames are hooks, so a test runs the loop at any frame rate on a
