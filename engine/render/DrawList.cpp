@@ -44,8 +44,7 @@ void DrawList::Begin(glm::vec3 cameraPosition) {
   if (++_frame % MergedPruneInterval == 0)
     std::erase_if(_merged,
                   [this](const auto& entry) { return _frame - entry.second.lastFrame >= MergedPruneInterval; });
-  _lastMaterial = nullptr;  // materials may have changed since the last frame
-  _heldMaterial.reset();
+  for (LookEntry& entry : _looks) entry = {};  // materials may have changed since the last frame
   // Keep the batches that were drawn last frame (and their instance storage); drop the rest.
   const bool stale =
       std::any_of(_opaque.begin(), _opaque.end(), [](const MeshBatch& b) { return b.instances.empty(); });
@@ -67,13 +66,18 @@ void DrawList::Begin(glm::vec3 cameraPosition) {
   _trails.clear();
 }
 
-InstanceData DrawList::Look(const Material& material, const glm::mat4& model, glm::vec4 tint) {
-  // Runs of one material are common (a crowd's bodies): its properties are looked up once.
-  if (&material != _lastMaterial) {
-    _lastMaterial = &material;
-    _lastLook = InstanceOf(material, glm::mat4(1.0f), glm::vec4(1.0f));
+InstanceData DrawList::Look(const Material& material, const glm::mat4& model, glm::vec4 tint,
+                            const std::shared_ptr<const Material>* holder) {
+  // A frame draws a few materials many times over (the crowd's bodies, limbs and eyes in
+  // turn): each one's properties are looked up once, by name, and kept by its address.
+  const auto address = reinterpret_cast<std::uintptr_t>(&material);
+  LookEntry& entry = _looks[(address * 0x9E3779B97F4A7C15ull) >> (64 - LookSlotBits)];
+  if (entry.material != &material) {
+    entry.material = &material;
+    entry.held = holder ? *holder : nullptr;
+    entry.look = InstanceOf(material, glm::mat4(1.0f), glm::vec4(1.0f));
   }
-  InstanceData instance = _lastLook;
+  InstanceData instance = entry.look;
   instance.model = model;
   instance.color *= tint;
   return instance;
@@ -103,9 +107,7 @@ DrawList::MeshBatch& DrawList::OpaqueBatch(const std::shared_ptr<const Mesh>& me
 void DrawList::AddMesh(const std::shared_ptr<const Mesh>& mesh, const std::shared_ptr<const Material>& material,
                        const glm::mat4& model, glm::vec4 tint) {
   if (!mesh || !material || mesh->Indices().empty()) return;
-  // Held while it is the one looked up last, so no other material can come at its address.
-  if (material.get() != _lastMaterial) _heldMaterial = material;
-  AddLooked(mesh, ShadingOf(*material), Look(*material, model, tint));
+  AddLooked(mesh, ShadingOf(*material), Look(*material, model, tint, &material));
 }
 
 void DrawList::AddLooked(const std::shared_ptr<const Mesh>& mesh, Shading shading, const InstanceData& instance) {

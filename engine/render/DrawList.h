@@ -18,6 +18,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -181,7 +182,10 @@ class DrawList {
   };
   void GroupSprites(const std::vector<SpriteItem>& items, std::vector<SpriteRun>& runs);
   void SortNearFirst(MeshBatch& batch);
-  InstanceData Look(const Material& material, const glm::mat4& model, glm::vec4 tint);
+  // `holder`, when given, is held while the material's look is kept, so no other
+  // material can come at its address this frame (a group's parts are held by the caller).
+  InstanceData Look(const Material& material, const glm::mat4& model, glm::vec4 tint,
+                    const std::shared_ptr<const Material>* holder = nullptr);
   void AddLooked(const std::shared_ptr<const Mesh>& mesh, Shading shading, const InstanceData& instance);
   float Reach(const Mesh& mesh, const glm::mat4& model) const;
   MeshBatch& OpaqueBatch(const std::shared_ptr<const Mesh>& mesh, Shading shading, std::size_t parts);
@@ -199,13 +203,17 @@ class DrawList {
   std::vector<SpriteRun> _billboardRuns;
   std::vector<TrailVertex> _trailVertices;
   std::vector<TrailStrip> _trails;
-  std::vector<InstanceData> _instances;     // the frame's upload, in drawing order
-  std::vector<InstanceData> _groupParts;    // the merged meshes' parts, in drawing order
-  const Material* _lastMaterial = nullptr;  // the one _lastLook was read from, this frame
-  std::shared_ptr<const Material> _heldMaterial;
-  InstanceData _lastLook{};
-  std::vector<std::uint32_t> _order;  // scratch of SortNearFirst
-  std::vector<InstanceData> _sorted;  // scratch of SortNearFirst
+  std::vector<InstanceData> _instances;   // the frame's upload, in drawing order
+  std::vector<InstanceData> _groupParts;  // the merged meshes' parts, in drawing order
+  struct LookEntry {
+    const Material* material = nullptr;    // the one `look` was read from, this frame
+    std::shared_ptr<const Material> held;  // of a mesh's material, so its address stays its own
+    InstanceData look{};
+  };
+  static constexpr int LookSlotBits = 4;
+  std::array<LookEntry, 1u << LookSlotBits> _looks;  // by the material's address
+  std::vector<std::uint32_t> _order;                 // scratch of SortNearFirst
+  std::vector<InstanceData> _sorted;                 // scratch of SortNearFirst
   std::size_t _shadowFirst = 0;
   std::uint64_t _frame = 0;
   std::unordered_map<std::vector<const Mesh*>, Merged, PartsHash> _merged;  // by the parts' meshes in order
