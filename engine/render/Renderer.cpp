@@ -115,10 +115,14 @@ flat out vec4 vBase;    // colour, emission
 #endif
 out vec3 vToEye;
 // What is the same over the whole instance is not interpolated: llvmpipe sets up and
-// interpolates every other input for every triangle and pixel.
-flat out float vRim;     // rim strength: none on what glows by itself
-flat out vec4 vFog;      // colour, amount
+// interpolates every other input for every triangle and pixel. A merged mesh of parts
+// that all take the scene's fog passes no fog or alpha: its fog is the frame's and its
+// parts are opaque.
+flat out float vRim;  // rim strength: none on what glows by itself
+#if !(defined(PARTS) && defined(SCENE_FOG))
+flat out vec4 vFog;  // colour, amount
 flat out float vAlpha;
+#endif
 void main() {
 #ifdef PARTS
   int at = (uFirstPart + gl_InstanceID * uPartCount + int(aUv.x)) * 5;
@@ -147,14 +151,14 @@ void main() {
   vBase = vec4(iColor.rgb, iSurface.x);
 #endif
   vRim = 0.18 * (1.0 - iSurface.x);
-#if defined(PARTS) && defined(SCENE_FOG)
-  vFog = vec4(uFogColor, uFogAmount);  // the same for every part of the draw: one texel fewer a vertex
-#elif defined(PARTS)
+#if !(defined(PARTS) && defined(SCENE_FOG))
+#if defined(PARTS)
   vFog = texelFetch(uParts, at + 4);
 #else
   vFog = vec4(mix(uFogColor, iFogColor.rgb, iFogColor.a), iSurface.y * uFogAmount);
 #endif
   vAlpha = iColor.a;
+#endif
   gl_Position = uViewProjection * world;
 }
 )";
@@ -171,8 +175,13 @@ uniform vec3 uAmbient;
 #endif
 in vec3 vToEye;
 flat in float vRim;
+#if defined(PARTS) && defined(SCENE_FOG)
+uniform vec3 uFogColor;
+uniform float uFogAmount;
+#else
 flat in vec4 vFog;
 flat in float vAlpha;
+#endif
 uniform vec3 uLightColor;
 uniform vec2 uFogRange;  // start, 1 / (end - start)
 out vec4 outColor;
@@ -194,6 +203,11 @@ float Noise(vec2 p) {
 }
 #endif
 void main() {
+#if defined(PARTS) && defined(SCENE_FOG)
+  // What the other programs take as inputs: the frame's fog, and the parts' alpha.
+  vec4 vFog = vec4(uFogColor, uFogAmount);
+  float vAlpha = 1.0;
+#endif
   float distance = length(vToEye);
 #ifdef FLAT
   vec3 color = vShade;
