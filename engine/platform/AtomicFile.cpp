@@ -149,7 +149,8 @@ fs::path MoveAside(const fs::path& file, std::string_view suffix, std::string* e
   int lastError = 0;
   for (int index = 0; index < 10000; ++index) {
     fs::path copy = file;
-    copy += std::string(suffix) + (index == 0 ? std::string() : "." + std::to_string(index));
+    copy += suffix;
+    if (index > 0) copy += std::string(".").append(std::to_string(index));  // g++ 12 -O3 misreads "." + ...
     if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, copy.c_str(), RENAME_NOREPLACE) == 0) return copy;
     lastError = errno;
     if (lastError == EEXIST) continue;

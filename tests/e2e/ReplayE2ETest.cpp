@@ -26,7 +26,7 @@ class ReplayE2E : public ::testing::Test {
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  std::string P(const std::string& name) { return "'" + (dir.Path() / name).string() + "'"; }
+  std::string P(const std::string& name) { return std::string("'").append((dir.Path() / name).string()).append("'"); }
   json Summary(const std::string& name) {
     std::ifstream in(dir.Path() / name);
     json s = json::parse(in);

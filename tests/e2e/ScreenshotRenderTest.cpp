@@ -101,7 +101,7 @@ TEST(ProgramScreenshotRender, AWindowedRunWritesOnlyInItsDataFolder) {
 
 TEST(ProgramScreenshotRender, RefusesWhatItCannotDeliver) {
   testing_support::TempDir dir;
-  const std::string shot = "'" + (dir.Path() / "x.png").string() + "'";
+  const std::string shot = std::string("'").append((dir.Path() / "x.png").string()).append("'");
   const std::string data = " --data-dir '" + (dir.Path() / "data").string() + "'";
   EXPECT_NE(RunProgram("--headless --screenshot " + shot + data), 0) << "no window, no picture";
   EXPECT_NE(RunProgram("--scene RenderCheck --frames 2 --screenshot " + shot + " --at-frame 5" + data), 0);

@@ -30,7 +30,9 @@ inline void PutU32(Bytes& b, std::uint32_t v) {
   PutU16(b, v >> 16);
 }
 
-inline void PutTag(Bytes& b, std::string_view tag) { b.insert(b.end(), tag.begin(), tag.end()); }
+inline void PutTag(Bytes& b, std::string_view tag) {
+  for (char c : tag) b.push_back(static_cast<unsigned char>(c));
+}
 
 // A chunk with its size field; `declaredSize` overrides the true size to fake damage.
 inline Bytes Chunk(std::string_view id, const Bytes& body, std::int64_t declaredSize = -1) {

@@ -17,7 +17,7 @@ class Listener : public engine::Component {
   void OnDisable() override { EventManager::RemoveListener(type, this, &Listener::OnEvent); }
   void OnEvent(const EventPayload* p) {
     std::string entry = name;
-    if (p && p->Find<int32_t>("quantyti")) entry += "=" + std::to_string(p->GetInt("quantyti"));
+    if (p && p->Find<int32_t>("quantyti")) entry.append("=").append(std::to_string(p->GetInt("quantyti")));
     log->push_back(entry);
     if (disableOnEvent) SetEnabled(false);
   }

@@ -51,7 +51,7 @@ class LevelLogicTest : public EngineTest {
     engine::AnalyticsClient::SetObserver([this](const engine::LoggedEvent& e) { analytics.push_back(e.name); });
     EventManager::SetObserver([this](CustomEventType type, const EventPayload* p) {
       std::string entry = ToString(type);
-      if (p && p->Find<int32_t>("quantyti")) entry += "=" + std::to_string(p->GetInt("quantyti"));
+      if (p && p->Find<int32_t>("quantyti")) entry.append("=").append(std::to_string(p->GetInt("quantyti")));
       events.push_back(entry);
     });
   }
