@@ -76,9 +76,9 @@ class Engine {
   ComponentSet<T>& Components() {
     std::unique_ptr<ComponentSetBase>& slot = _sets[std::type_index(typeid(T))];
     if (!slot) {
-      auto set = std::make_unique<ComponentSet<T>>();
-      Fill(*set);
-      slot = std::move(set);
+      // In its slot before it is filled: the types' lists made again take it in.
+      slot = std::make_unique<ComponentSet<T>>();
+      Fill(*slot);
     }
     return static_cast<ComponentSet<T>&>(*slot);
   }
@@ -188,10 +188,17 @@ class Engine {
   std::vector<Running> _subsystems;  // by slot
 
   std::unordered_map<std::type_index, std::unique_ptr<ComponentSetBase>> _sets;  // by member type
-  std::unordered_map<std::type_index, std::vector<ComponentSetBase*>> _setsOf;   // by concrete type
-  std::vector<std::unique_ptr<GameObject>> _objects;                             // creation order; null once freed
-  std::vector<Component*> _components;                                           // creation order; null once freed
-  std::vector<GameObject*> _pendingObjects;                                      // destroy at the end of this frame
+  // The sets a component of each concrete type belongs to, listed when the first of
+  // the type is registered; `fill` is the Fill that last looked at the type.
+  struct TypeSets {
+    std::vector<ComponentSetBase*> sets;
+    uint64_t fill = 0;
+  };
+  std::unordered_map<std::type_index, TypeSets> _setsOf;  // by concrete type
+  uint64_t _fills = 0;                                    // Fills so far
+  std::vector<std::unique_ptr<GameObject>> _objects;      // creation order; null once freed
+  std::vector<Component*> _components;                    // creation order; null once freed
+  std::vector<GameObject*> _pendingObjects;               // destroy at the end of this frame
   std::vector<Component*> _pendingComponents;
   // The components whose type has the hook (Component::FrameHooks), creation order,
   // null once freed: what the Start, Update and LateUpdate steps walk. One without

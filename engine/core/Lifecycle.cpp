@@ -19,6 +19,9 @@ void Engine::RegisterComponent(Component* c) {
   if (hooks) _unstarted.push_back(c);
   if (hooks & Component::UpdateHook) _updates.push_back(c);
   if (hooks & Component::LateUpdateHook) _lateUpdates.push_back(c);
+  // The sets of its type are listed now, with the component, rather than the first
+  // time one of its type is switched on or off (a ragdoll's limbs at a fall).
+  SetsOf(*c);
   ++s_arrivals;
 }
 
@@ -57,17 +60,32 @@ void Engine::Deliver(Component& c, bool destroying) {
 }
 
 void Engine::Fill(ComponentSetBase& set) {
-  _setsOf.clear();  // the concrete types' lists are made again with the new set
-  for (Component* c : _components)
-    if (c && c->_state == Component::Lifecycle::Enabled) set.Insert(*c);
+  // The new set joins the lists of the concrete types it holds, for the types there
+  // are components of now; the list of a type there is none of now is dropped and
+  // made again, with every set, when one of it comes.
+  const uint64_t fill = ++_fills;
+  for (Component* c : _components) {
+    if (!c) continue;
+    const std::type_index type(typeid(*c));
+    auto it = _setsOf.find(type);
+    if (it == _setsOf.end()) {
+      SetsOf(*c);  // every set, this one among them
+      it = _setsOf.find(type);
+    } else if (it->second.fill != fill && set.Cast(*c)) {
+      it->second.sets.push_back(&set);
+    }
+    it->second.fill = fill;
+    if (c->_state == Component::Lifecycle::Enabled) set.Insert(*c);
+  }
+  std::erase_if(_setsOf, [fill](const auto& entry) { return entry.second.fill != fill; });
 }
 
 const std::vector<ComponentSetBase*>& Engine::SetsOf(Component& c) {
   auto [it, made] = _setsOf.try_emplace(std::type_index(typeid(c)));
   if (made)
     for (auto& [type, set] : _sets)
-      if (set && set->Cast(c)) it->second.push_back(set.get());
-  return it->second;
+      if (set && set->Cast(c)) it->second.sets.push_back(set.get());
+  return it->second.sets;
 }
 
 void Engine::SetActiveTree(GameObject& go, bool active) {

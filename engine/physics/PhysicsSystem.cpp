@@ -180,6 +180,9 @@ void PhysicsSystem::Register(Collider& collider) {
   const uint32_t slot = collider._id.index;
   if (slot >= _colliderBySlot.size()) _colliderBySlot.resize(slot + 1, nullptr);
   _colliderBySlot[slot] = &collider;
+  // A trigger's notice goes to every component of the collider's object, listed first.
+  const size_t receivers = collider.gameObject().Components().size();
+  if (receivers > _receivers.capacity()) _receivers.reserve(receivers);
 }
 
 void PhysicsSystem::Unregister(Collider& collider) {
@@ -193,7 +196,16 @@ void PhysicsSystem::ReserveCollider(const ColliderDef& def) {
   if (bound > _colliderBySlot.capacity()) _colliderBySlot.reserve(std::max(bound, 2 * _colliderBySlot.capacity()));
 }
 
-void PhysicsSystem::Register(Rigidbody& body) { _bodyById[body._id.Key()] = &body; }
+void PhysicsSystem::Register(Rigidbody& body) {
+  _bodyById[body._id.Key()] = &body;
+  // SyncFromWorld lists every dynamic body and every moved one each step: room for
+  // all of them now, so that a crowd's first fall does not grow the lists in play.
+  const size_t bodies = _bodyById.size();
+  if (bodies > _dynamic.capacity()) {
+    _dynamic.reserve(std::max(bodies, 2 * _dynamic.capacity()));
+    _moved.reserve(_dynamic.capacity());
+  }
+}
 
 void PhysicsSystem::Unregister(Rigidbody& body) {
   auto it = _bodyById.find(body._id.Key());

@@ -116,6 +116,9 @@ class SweptWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
+  // Room to stop `bodies` bodies in one step.
+  void MakeRoomForClamps(size_t bodies) { MakeRoom(_clamped, bodies); }
+
  protected:
   void integrateTransforms(btScalar timeStep) override {
     _clamped.clear();
@@ -294,6 +297,20 @@ struct PhysicsWorld::Impl {
   // world moved, entered or left it (a change of shape, layer or compound goes through
   // leaving and entering). While it is clear the overlaps are those of the last step.
   bool overlapsStale = true;
+
+  // Room in the lists a step fills, kept as bodies and colliders are made: a moved
+  // and a stopped body for every body, and as many trigger pairs as the world keeps room for
+  // colliders (the levels' steps find a tenth of that), so that the first fall of a
+  // crowd or a zone filling up does not grow them in play.
+  void MakeStepRoom() {
+    const size_t pairs = colliders.SlotBound();
+    MakeRoom(found, pairs);
+    MakeRoom(contacts, pairs);
+    MakeRoom(changed, pairs);
+    MakeRoom(events, pairs);
+    MakeRoom(moved, bodies.SlotBound());
+    world.MakeRoomForClamps(bodies.SlotBound());
+  }
 
   Impl() {
     world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -915,6 +932,7 @@ BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
   m.held[index] = {};
   raw->id = {index, generation};
   m.RefreshBody(*raw);
+  m.MakeStepRoom();
   return raw->id;
 }
 
@@ -1106,6 +1124,7 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDef& def) {
   raw->id = {index, generation};
   if (BodyRec* b = m.Get(raw->body)) b->colliders.push_back(raw->id);
   m.Refresh(*raw);
+  m.MakeStepRoom();
   return raw->id;
 }
 
@@ -1133,6 +1152,7 @@ void PhysicsWorld::ReserveCollider(const ColliderDef& def) {
   spare->shape = Sanitized(def.shape);
   spare->btShape = m.Shape(spare->shape);
   m.colliders.KeepSpare(std::move(spare));
+  m.MakeStepRoom();
   if (BodyRec* b = m.Get(def.body)) {
     MakeRoom(b->colliders, b->colliders.size() + 1);
     MakeRoom(b->children, b->colliders.size() + 1);

@@ -45,11 +45,27 @@ TEST_F(ComponentSetTest, HoldsTheEnabledComponentsOfActiveObjectsInCreationOrder
 
 TEST_F(ComponentSetTest, ASetMadeLateFindsTheComponentsAlreadyEnabled) {
   Make("a");
-  Make("b")->SetEnabled(false);
+  Probe* b = Make("b");
+  b->SetEnabled(false);
   Make("c")->gameObject().SetActive(false);
   EXPECT_EQ(Members(), (std::vector<std::string>{"a"}));
   // A set of a base type holds every component derived from it.
   EXPECT_EQ(engine->Components<engine::Component>().Size(), 1u);
+  // Sets made late follow the components that were there before them.
+  b->SetEnabled(true);
+  EXPECT_EQ(Members(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(engine->Components<engine::Component>().Size(), 2u);
+}
+
+// A set made while none of a type is left still takes the next one of that type.
+TEST_F(ComponentSetTest, ASetMadeWhenATypeHasNoneLeftTakesTheNextOne) {
+  EXPECT_EQ(Members(), (std::vector<std::string>{}));
+  engine->Destroy(&Make("gone")->gameObject());
+  Frames(1);
+  const std::size_t before = engine->Components<engine::Component>().Size();
+  Make("next");
+  EXPECT_EQ(engine->Components<engine::Component>().Size(), before + 1);
+  EXPECT_EQ(Members(), (std::vector<std::string>{"next"}));
 }
 
 TEST_F(ComponentSetTest, ChangesDuringAWalkAreSafe) {
