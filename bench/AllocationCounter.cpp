@@ -21,11 +21,16 @@ constexpr int MaxStacks = 100000;
 struct Stack {
   void* frames[StackDepth];
   int depth;
+  int64_t frame;  // the timed frame it was made in, from 0
 };
 Stack stacks[MaxStacks];
 std::atomic<int> kept{0};
 std::atomic<bool> timedFrame{false};
-int64_t timedFrames = 0;
+int64_t timedFrames = 0;  // counted only while stacks are kept
+// The timed frames that were not steady (see FrameTally), by their number.
+constexpr int MaxUnsteady = 100000;
+int64_t unsteady[MaxUnsteady];
+int unsteadyCount = 0;
 const char* stacksFile = std::getenv("STAMPEDE_BENCH_ALLOC_STACKS");
 thread_local bool inBacktrace = false;  // backtrace itself may allocate on first use
 
@@ -35,11 +40,13 @@ void KeepStack() {
   if (slot >= MaxStacks) return;
   inBacktrace = true;
   stacks[slot].depth = backtrace(stacks[slot].frames, StackDepth);
+  stacks[slot].frame = timedFrames - 1;
   inBacktrace = false;
 }
 
 // Writes the kept stacks at the end of the program: the load address of this
-// binary, the number of timed frames, then one line of return addresses a stack.
+// binary, the number of timed frames, the timed frames that were not steady, then one
+// line a stack: the timed frame it was made in (from 0) and its return addresses.
 struct StacksWriter {
   ~StacksWriter() {
     if (!stacksFile) return;
@@ -58,9 +65,11 @@ struct StacksWriter {
       std::fclose(maps);
     }
     std::fprintf(out, "frames %lld\n", static_cast<long long>(timedFrames));
+    for (int i = 0; i < std::min(unsteadyCount, MaxUnsteady); ++i)
+      std::fprintf(out, "unsteady %lld\n", static_cast<long long>(unsteady[i]));
     const int count = std::min(kept.load(), MaxStacks);
     for (int i = 0; i < count; ++i) {
-      std::fputs("stack", out);
+      std::fprintf(out, "stack %lld", static_cast<long long>(stacks[i].frame));
       for (int k = 0; k < stacks[i].depth; ++k) std::fprintf(out, " %p", stacks[i].frames[k]);
       std::fputc('\n', out);
     }
@@ -101,6 +110,10 @@ void SetTimedFrame(bool timed) {
     inBacktrace = false;
   }
   timedFrame.store(timed, std::memory_order_relaxed);
+}
+
+void MarkFrameUnsteady() {
+  if (stacksFile && timedFrames > 0 && unsteadyCount < MaxUnsteady) unsteady[unsteadyCount++] = timedFrames - 1;
 }
 }  // namespace bench
 

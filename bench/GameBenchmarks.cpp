@@ -158,8 +158,8 @@ void BM_CrowdScale(benchmark::State& state) {
   FrameTally tally;
   for (auto _ : state) {
     if (session.AttemptOver()) BuildCrowdScale(session, members);
-    tally.Time(
-        state, [&] { session.Frame(); }, session.LiveMembers());
+    tally.TimePlay(
+        state, [&] { session.Frame(); }, session.LiveMembers(), [&] { return session.LastFrame(); });
   }
   tally.Report(state);
 }

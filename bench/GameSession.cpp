@@ -248,6 +248,7 @@ void GameSession::Frame() {
     if (_bot) _bot->EndFrame(Step);
   }
   ++_attemptFrames;
+  ++_engineFrames;
 }
 
 bool GameSession::Draw() {

@@ -15,6 +15,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "bench/FrameTally.h"
 #include "game/app/Autoplay.h"
 #include "game/app/FrameLoop.h"
 
@@ -74,6 +75,10 @@ class GameSession {
   // The attempt has its result (a win or a loss).
   bool AttemptOver() const { return _over; }
   int64_t AttemptFrames() const { return _attemptFrames; }
+  // Frames the engine has run since the session made it, loads and start screens too.
+  int64_t EngineFrames() const { return _engineFrames; }
+  // What FrameTally needs to know of the frame that just ran.
+  PlayFrame LastFrame() const { return {_engineFrames, _over}; }
   int LiveMembers() const;
 
   // Crowd-member copies that belong to no crowd, in a block ahead of the start.
@@ -99,6 +104,7 @@ class GameSession {
   std::string _problem;
   bool _over = false;
   int64_t _attemptFrames = 0;
+  int64_t _engineFrames = 0;
 };
 
 // Takes the services down and removes the benchmarks' data folder; once, at the end.

@@ -28,8 +28,8 @@ void RunPlay(benchmark::State& state, SessionSettings settings, int members) {
       ++attempts;
     }
     const LoopParts before = session.Parts();
-    tally.Time(
-        state, [&] { session.Frame(); }, session.LiveMembers());
+    tally.TimePlay(
+        state, [&] { session.Frame(); }, session.LiveMembers(), [&] { return session.LastFrame(); });
     timed.tick += session.Parts().tick - before.tick;
     timed.draw += session.Parts().draw - before.draw;
     timed.present += session.Parts().present - before.present;
