@@ -159,13 +159,12 @@ class Renderer {
   float _resolutionScale = 1.0f;
   Target _target;  // the smaller picture, while the scale is below 1
   bool _warmAhead = false;
-  bool _scaleUpWarm = false;
-  int _framesWithoutWorld = 0;      // Clear's frames until the scale-up's program is built           // the scale-up's
-                                    // program is built for the window
-  std::uint32_t _builtSmaller = 0;  // kinds of draw (DrawKind bits) built for a smaller picture
-  std::uint32_t _builtWindow = 0;   // and for the window
-  std::uint32_t _drawKinds = ~0u;   // the kinds DrawWorld draws now
-  std::uint32_t _drawnKinds = 0;    // the kinds drawn since EndFrame began
+  bool _scaleUpWarm = false;           // the scale-up's program is built for the window
+  int _framesWithoutWorld = 0;         // Clear's frames until the scale-up's program is built
+  std::uint32_t _builtSmaller = 0;     // kinds of draw (DrawKind bits) built for a smaller picture
+  std::uint32_t _builtWindow = 0;      // and for the window
+  std::uint32_t _drawKinds = ~0u;      // the kinds DrawWorld draws now
+  std::uint32_t _drawnKinds = 0;       // the kinds drawn since EndFrame began
   std::uint64_t _warmShaderCalls = 0;  // this frame's shader calls for never-shown pictures
   std::shared_ptr<const Mesh> _quad;   // sprites and shadows
   std::shared_ptr<const Mesh> _particleCube;
