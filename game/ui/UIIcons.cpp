@@ -246,14 +246,8 @@ float Party(vec2 p) {
   return Union(cone, Circle(p, {0.f, 0.68f}, 0.16f));
 }
 
-// A glow along the edges of the whole picture, clear in the middle: stretched over the
-// screen it frames the view.
-float VignetteAlpha(vec2 uv) {
-  float edge = std::min(std::min(uv.x, 1.f - uv.x), std::min(uv.y, 1.f - uv.y));
-  float t = std::clamp(1.f - edge / kScreenFrameGlow, 0.f, 1.f);
-  return t * t;
-}
-
+// A shape drawn into a picture; without one (the screen's frame) the Image draws an
+// edge glow from its formula and there is no picture.
 struct Entry {
   std::string_view name;
   float (*shape)(vec2);
@@ -285,7 +279,7 @@ const std::array<Entry, 22> kIcons{{
     {"Crown", Crown, kSmall},
     {"TopHat", TopHat, kSmall},
     {"Party", Party, kSmall},
-    {"Vignette", nullptr, 64},
+    {"Vignette", nullptr, 0},
 }};
 
 const Entry* FindEntry(std::string_view name) {
@@ -314,14 +308,9 @@ engine::Image DrawIcon(const Entry* entry, int size) {
     for (int x = 0; x < size; ++x) {
       vec2 uv{(static_cast<float>(x) + 0.5f) / static_cast<float>(size),
               (static_cast<float>(y) + 0.5f) / static_cast<float>(size)};
-      float alpha;
-      if (entry->shape) {
-        vec2 p{uv.x * 2.f - 1.f, 1.f - uv.y * 2.f};
-        // One pixel of soft edge keeps the shapes smooth at any size they are drawn.
-        alpha = std::clamp(0.5f - entry->shape(p) / pixel, 0.f, 1.f);
-      } else {
-        alpha = VignetteAlpha(uv);
-      }
+      vec2 p{uv.x * 2.f - 1.f, 1.f - uv.y * 2.f};
+      // One pixel of soft edge keeps the shapes smooth at any size they are drawn.
+      const float alpha = std::clamp(0.5f - entry->shape(p) / pixel, 0.f, 1.f);
       image.Set(x, y, {255, 255, 255, ToByte(alpha)});
     }
   }
@@ -332,7 +321,7 @@ engine::Image DrawIcon(const Entry* entry, int size) {
 
 std::shared_ptr<const engine::Texture> MakeIcon(std::string_view name, int size) {
   const Entry* entry = FindEntry(name);
-  if (!entry || size < 2) return nullptr;
+  if (!entry || !entry->shape || size < 2) return nullptr;
   // The CPU keeps no copy of the picture once it is uploaded, and the GPU its alpha alone.
   return std::make_shared<const engine::Texture>([entry, size] { return DrawIcon(entry, size); },
                                                  engine::Texture::Filter::Linear, engine::Texture::Format::WhiteAlpha);

@@ -20,7 +20,8 @@ namespace UI {
 
 // The names UIIcon accepts.
 bool IsIconName(std::string_view name);
-// The picture of that name, `size` pixels square; none if the name is unknown.
+// The picture of that name, `size` pixels square; none if the name is unknown or is
+// the screen's frame, which has no picture.
 std::shared_ptr<const engine::Texture> MakeIcon(std::string_view name, int size);
 // The size a picture is made at: large ones stay sharp on a large element.
 int IconSize(std::string_view name);

@@ -3,7 +3,10 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/Texture.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiComponents.h"
 #include "game/ui/UIIcons.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
@@ -42,14 +45,33 @@ INSTANTIATE_TEST_SUITE_P(All, ScreenIcons,
                                            "Clock", "Star", "Trophy", "Cross", "Retry", "Play", "Hand", "Walker",
                                            "Flag", "Press", "Check", "Cap", "Crown", "TopHat", "Party"));
 
-TEST(ScreenIconFrame, IsClearInTheMiddleAndStrongAtTheEdges) {
-  auto texture = UI::MakeIcon("Vignette", UI::IconSize("Vignette"));
-  ASSERT_NE(texture, nullptr);
-  const engine::Image& image = texture->GetImage();
-  const int n = image.Width();
-  EXPECT_EQ(image.At(n / 2, n / 2).a, 0);
-  EXPECT_GT(image.At(0, n / 2).a, 200);
-  EXPECT_GT(image.At(n / 2, n - 1).a, 200);
+// A shape's picture goes on its Image; the screen's frame has none: its Image draws
+// the edge glow, and "hidden" leaves it switched off for the red light to show.
+class ScreenIconOnImage : public testing_support::EngineTest {
+ protected:
+  ScreenIconOnImage() {
+    engine::RegisterUiComponents(engine->Registry());
+    engine->Registry().Register<UI::UIIcon>();
+  }
+  engine::ui::Image& Shown(const std::string& icon, bool hidden) {
+    engine::GameObject* go = engine->Instantiate(
+        *TemplateFrom("Ui/" + icon, R"({"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image"},
+          {"type": "UIIcon", "icon": ")" +
+                                        icon + R"(", "hidden": )" + (hidden ? "true" : "false") + "}]}"));
+    return *go->GetComponent<engine::ui::Image>();
+  }
+};
+
+TEST_F(ScreenIconOnImage, AShapeIsAPictureAndTheScreenFrameAGlow) {
+  const engine::ui::Image& star = Shown("Star", false);
+  EXPECT_NE(star.CustomTexture(), nullptr);
+  EXPECT_EQ(star.EdgeGlow(), 0.f);
+  EXPECT_TRUE(star.Enabled());
+  const engine::ui::Image& frame = Shown("Vignette", true);
+  EXPECT_EQ(frame.CustomTexture(), nullptr);
+  EXPECT_EQ(frame.EdgeGlow(), UI::kScreenFrameGlow);
+  EXPECT_FALSE(frame.Enabled());
+  EXPECT_EQ(UI::MakeIcon("Vignette", 64), nullptr) << "no picture to draw";
 }
 
 TEST(ScreenIconNames, UnknownNamesMakeNothing) {
