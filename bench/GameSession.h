@@ -75,8 +75,6 @@ class GameSession {
   // The attempt has its result (a win or a loss).
   bool AttemptOver() const { return _over; }
   int64_t AttemptFrames() const { return _attemptFrames; }
-  // Frames the engine has run since the session made it, loads and start screens too.
-  int64_t EngineFrames() const { return _engineFrames; }
   // What FrameTally needs to know of the frame that just ran.
   PlayFrame LastFrame() const { return {_engineFrames, _over}; }
   int LiveMembers() const;

@@ -1,8 +1,8 @@
 #include "engine/physics/ShapeOverlap.h"
 
 #include <algorithm>
-#include <utility>
 #include <cmath>
+#include <utility>
 
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
